@@ -1,0 +1,52 @@
+// The drawing surface: a 640x475 RGBA software canvas that keeps its picture
+// between frames (only Clear erases it). Coordinates are window pixels, origin
+// top-left, y downward. The desktop platform presents it each frame as one
+// texture; tests read its pixels and can write it as PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/media.h"
+#include "platform/text.h"
+
+namespace platform {
+
+class Canvas {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 475;
+
+  Canvas();
+
+  // Components are floats on a 0..255 scale, truncated to whole levels.
+  void Clear(float red, float green, float blue);
+  void SetColor(float red, float green, float blue);
+  // A negative height extends the box upward; clipped to the canvas.
+  void FillRect(float x, float y, float width, float height);
+  void DrawLine(float x1, float y1, float x2, float y2);
+  // Glyphs of the current font, top-left of the first at (x, y); characters
+  // without a glyph are skipped and take no room; nothing without a font.
+  void DrawText(const String& text, int x, int y);
+  // The frame's top-left corner at (x, y), tinted by the current colour.
+  void DrawImage(const Image& image, float x, float y, int frame);
+
+  // An empty font leaves the current one; the platform's default font is
+  // current until the application sets its own.
+  void SetFont(const Font& font);
+  const Font& CurrentFont() const { return font_; }
+  // Resets the colour to white, as the platform does before every frame.
+  void BeginFrame();
+
+  std::uint32_t Pixel(int x, int y) const;  // 0xRRGGBBAA
+  const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+  bool WritePng(const std::string& path) const;
+
+ private:
+  std::vector<std::uint8_t> rgba_;
+  std::uint8_t color_[3] = {255, 255, 255};
+  Font font_;
+};
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// Placeholder until the waveform generator lands.
+int main() { return 0; }
