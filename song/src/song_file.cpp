@@ -1,0 +1,168 @@
+#include "song/song_file.h"
+
+#include <algorithm>
+#include <string>
+
+namespace song {
+
+namespace {
+
+constexpr const char* SONGS_FOLDER = "mallowin://data/songs/";
+constexpr int HEADER_UNITS = 7;
+
+// The one unit that stands for a number: its low 16 bits.
+char16_t Unit(int value) { return static_cast<char16_t>(value & 0xFFFF); }
+
+// Unit n of the text; a unit past the end of a damaged file reads as 0.
+int UnitAt(const String& text, long long n) {
+  return n < text.Length() ? static_cast<int>(text.At(static_cast<int>(n))) : 0;
+}
+
+// A slice that never reaches past the end of the text.
+String SliceAt(const String& text, long long from, long long count) {
+  const long long n = text.Length();
+  if (from >= n || count <= 0) return String();
+  return text.Slice(static_cast<int>(from), static_cast<int>(std::min(n, from + count)));
+}
+
+// A typed name that would leave the songs folder: an absolute path or a ".."
+// component. Sub-folders are fine.
+bool LeavesSongsFolder(const String& name) {
+  const std::u16string_view v = name.View();
+  if (!v.empty() && (v[0] == u'/' || v[0] == u'\\')) return true;
+  std::size_t start = 0;
+  while (start <= v.size()) {
+    std::size_t end = v.find_first_of(u"/\\", start);
+    if (end == std::u16string_view::npos) end = v.size();
+    if (v.substr(start, end - start) == u"..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The name of a path the file dialog chose: what follows the rightmost "\"
+// that comes directly after "songs"; without one, the path minus its first unit.
+String NameFromDialogPath(const String& path) {
+  const std::u16string_view v = path.View();
+  for (std::size_t i = v.size(); i-- > 5;) {
+    if (v[i] == u'\\' && v.substr(i - 5, 5) == u"songs") {
+      return path.Slice(static_cast<int>(i) + 1, path.Length());
+    }
+  }
+  return path.Slice(1, path.Length());
+}
+
+}  // namespace
+
+SongFileData ParseSongText(const String& text) {
+  SongFileData data;
+  data.lengthPositions = UnitAt(text, 4);
+  data.speed = UnitAt(text, 5);
+  if (data.speed == 0) data.speed = 5;
+  const long long p = UnitAt(text, 6);
+  data.patternCount = static_cast<int>(p);
+
+  const long long cells = PAGE_ROWS * p;
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    String column = SliceAt(text, HEADER_UNITS + cells * k, cells);
+    // A song of fewer than 256 patterns gets its missing patterns back as
+    // empty cells; a larger count (a damaged file) keeps what it read.
+    if (p < PATTERN_COUNT) {
+      column =
+          column + String::Repeat(EmptyCell(k), (PATTERN_COUNT - static_cast<int>(p)) * PAGE_ROWS);
+    }
+    data.columns[k] = column;
+  }
+
+  const long long positions = HEADER_UNITS + cells * COLUMN_COUNT;
+  for (int i = 0; i < POSITION_COUNT; ++i) data.positionList[i] = UnitAt(text, positions + i);
+  const long long table = positions + POSITION_COUNT;
+  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) data.instrumentTable[i] = UnitAt(text, table + i);
+  const long long descriptions = table + SAVED_TABLE_ENTRIES;
+  for (int i = 0; i < SAVED_DESCRIPTIONS; ++i) {
+    data.descriptions[i] = SliceAt(
+        text, descriptions + static_cast<long long>(DESCRIPTION_LENGTH) * i, DESCRIPTION_LENGTH);
+  }
+  return data;
+}
+
+String BuildSongText(const Song& song) {
+  int largest = 0;
+  for (int entry : song.positionList) largest = std::max(largest, entry);
+  const int patterns = largest + 1;
+  const std::size_t cells =
+      static_cast<std::size_t>(PAGE_ROWS) * static_cast<std::size_t>(patterns);
+
+  std::u16string units;
+  units.reserve(HEADER_UNITS + cells * COLUMN_COUNT + POSITION_COUNT + SAVED_TABLE_ENTRIES +
+                SAVED_DESCRIPTIONS * DESCRIPTION_LENGTH);
+  units.append(u"KOV1");
+  units.push_back(Unit(song.songLength / PAGE_ROWS));
+  units.push_back(Unit(song.speed));
+  units.push_back(Unit(patterns));
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    const std::u16string_view column = song.columns[k].View();
+    const std::size_t present = std::min(cells, column.size());
+    units.append(column.substr(0, present));
+    // Only a damaged position list (entries above 255) asks for more cells
+    // than a column holds; empty cells keep the file complete and readable.
+    units.append(cells - present, EmptyCell(k));
+  }
+  for (int entry : song.positionList) units.push_back(Unit(entry));
+  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) units.push_back(Unit(song.instrumentTable[i]));
+  for (int i = 1; i <= SAVED_DESCRIPTIONS; ++i) {
+    // Fixed slots of 21 units keep the layout; the editor never types more.
+    const std::u16string_view text = song.descriptions[i].View();
+    const std::size_t present = std::min<std::size_t>(DESCRIPTION_LENGTH, text.size());
+    units.append(text.substr(0, present));
+    units.append(DESCRIPTION_LENGTH - present, u' ');
+  }
+  return String(std::move(units));
+}
+
+String SaveSong(const Song& song, const String& name, int askConfirm,
+                platform::Services& services) {
+  if (askConfirm != 0) {
+    if (name.Empty()) return STATUS_ENTER_NAME;
+    const int ok = services.dialogs.Confirm(
+        "File Operation", "There might be an existing File ! Do you really want to continue ?", 0);
+    if (ok == 0) return STATUS_SAVE_CANCELLED;
+  }
+  // Refused before any file is touched.
+  if (LeavesSongsFolder(name)) return STATUS_SAVING_FAILED;
+
+  std::unique_ptr<platform::FileStream> stream = services.files.OpenWrite(SONGS_FOLDER + name);
+  if (!stream) return STATUS_SAVING_FAILED;
+  const platform::FileError written = stream->WriteText(BuildSongText(song));
+  // Close commits only a stream that wrote everything; otherwise it discards
+  // the temporary file and the previous song file stays as it was.
+  const platform::FileError closed = stream->Close();
+  if (written != platform::FileError::kNone || closed != platform::FileError::kNone) {
+    return STATUS_SAVING_FAILED;
+  }
+  return STATUS_FILE_SAVED;
+}
+
+String LoadSong(Song& song, UndoHistory& history, platform::Services& services) {
+  const String path = services.dialogs.OpenFile("Select a File from DATA/SONGS/ to Load!",
+                                                "SongData:dat", "data/songs/");
+  if (path.Empty()) return STATUS_LOADING_FAILED;
+
+  const String name = NameFromDialogPath(path);
+  // The input line shows the chosen name even when the read then fails.
+  song.songName = name;
+  const String text = services.files.ReadText(SONGS_FOLDER + name);
+  if (text.Empty()) return STATUS_LOADING_FAILED;
+
+  SongFileData data = ParseSongText(text);
+  song.songLength = PAGE_ROWS * data.lengthPositions;
+  song.speed = data.speed;
+  song.columns = data.columns;
+  song.positionList = data.positionList;
+  std::copy(data.instrumentTable.begin(), data.instrumentTable.end(), song.instrumentTable.begin());
+  for (int i = 1; i <= SAVED_DESCRIPTIONS; ++i) song.descriptions[i] = data.descriptions[i - 1];
+  PushUndo(history, song, 1);
+  return STATUS_FILE_LOADED;
+}
+
+}  // namespace song
