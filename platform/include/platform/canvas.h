@@ -44,6 +44,11 @@ class Canvas {
   bool WritePng(const std::string& path) const;
 
  private:
+  // Whole pixels [x0, x1) x [y0, y1), already inside the canvas.
+  void FillPixels(int x0, int y0, int x1, int y1);
+  // A box of the source image with its top-left at (x, y), tinted and blended.
+  void Blit(const ImageData& source, int sourceX, int sourceY, int width, int height, int x, int y);
+
   std::vector<std::uint8_t> rgba_;
   std::uint8_t color_[3] = {255, 255, 255};
   Font font_;

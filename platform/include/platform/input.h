@@ -17,24 +17,32 @@ struct InputState {
   // Queue entries for special keys are this plus the key code.
   static constexpr int kSpecialKeyBase = 65536;
 
-  std::array<int, kKeyCount> hits{};    // presses since the previous update
-  std::array<bool, kKeyCount> down{};   // changed only by press and release
-  std::vector<int> chars;               // typed-character queue, at most 32
+  std::array<int, kKeyCount> hits{};   // presses since the previous update
+  std::array<bool, kKeyCount> down{};  // changed only by press and release
+  std::vector<int> chars;              // typed-character queue, at most 32
   float mouseX = 0.0f;
   float mouseY = 0.0f;
-  float wheel = 0.0f;                   // latest scroll offset; the editor takes it
+  float wheel = 0.0f;  // latest scroll offset; the editor takes it
   int pressesThisUpdate = 0;
 
   int KeyHit(int code) const { return code >= 0 && code < kKeyCount ? hits[code] : 0; }
   bool KeyDown(int code) const { return code >= 0 && code < kKeyCount && down[code]; }
 
   // Event entry points, used by the window callbacks and by scripted tests.
-  void PressKey(int code);     // counts a hit only when the key was up
+  void PressKey(int code);  // counts a hit only when the key was up
   void ReleaseKey(int code);
-  void TypeChar(int code);     // dropped when the queue is full
+  void TypeChar(int code);           // dropped when the queue is full
   void MoveMouse(float x, float y);  // also sets the wheel to 0
+  // Mouse buttons are codes 1-3 (left, right, middle); other codes are ignored.
   void PressButton(int code);  // mouse button: a key press that also sets the wheel to 0
   void Scroll(float offset);
+  // The window reports the cursor with button and scroll events too: these
+  // also move the mouse to (x, y), without the wheel reset of MoveMouse.
+  void PressButton(int code, float x, float y);
+  void ReleaseButton(int code, float x, float y);
+  void Scroll(float offset, float x, float y);
+  // Takes the oldest queued character; 0 when the queue is empty.
+  int TakeChar();
   // After every update: hits and the queue are cleared.
   void EndUpdate();
 };
