@@ -1,0 +1,42 @@
+#include "editor/sound_engine.h"
+
+#include "platform/canvas.h"
+
+namespace editor {
+
+SoundEngine::SoundEngine(platform::Services& services) : services(services) {}
+
+SoundEngine::~SoundEngine() = default;
+
+int SoundEngine::StartEditor() {
+  services.timer.SetUpdateRate(UPDATE_RATE);
+
+  font = platform::LoadFont(services.files, "editorfont.png");
+  // An empty font leaves the platform's default font current.
+  services.canvas.SetFont(font);
+
+  buttonImage = platform::LoadImage(services.files, "button1.png");
+  navRowImage = platform::LoadImage(services.files, "button_navrow.png");
+
+  waves = player::LoadWaveformSet(services.files);
+
+  song.columns = song::NewSongColumns();
+  // Slots 0 to 15 hold the new song, so an undo before any edit restores it.
+  song::SeedUndo(undo, song);
+
+  cursorColumn = 1;
+  cursorRow = 1;
+  song.positionList.fill(0);
+
+  player = std::make_unique<player::nebbPlay>(services);
+
+  statusText = "Standby...";
+  return 0;
+}
+
+// The update cycle and the screen come with their own files.
+int SoundEngine::UpdateEditor() { return 0; }
+
+int SoundEngine::RenderEditor() { return 0; }
+
+}  // namespace editor
