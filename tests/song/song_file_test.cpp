@@ -1,0 +1,431 @@
+#include "song/song_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "song/note_codes.h"
+#include "text_printer.h"
+
+namespace song {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using platform::DecodeText;
+
+Song NewSong() {
+  Song song;
+  song.columns = NewSongColumns();
+  return song;
+}
+
+// A song whose every saved field differs from a new song's, with units that
+// take one, two and three bytes.
+Song BusySong() {
+  Song song = NewSong();
+  song.songLength = 99 * 32;
+  song.speed = 16;
+  for (int i = 0; i < POSITION_COUNT; ++i) song.positionList[i] = (i * 7) % 200;
+  song.positionList[250] = 199;  // P = 200: written as two bytes
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    std::u16string cells(COLUMN_CELLS, EmptyCell(k));
+    for (int i = 0; i < COLUMN_CELLS; ++i) {
+      cells[i] = k < 4 ? NOTE_KEYS[(i * 3 + k) % NOTE_KEY_COUNT]
+                       : static_cast<char16_t>(u'0' + (i + k) % 10);
+    }
+    cells[0] = static_cast<char16_t>(0x00FC);      // two bytes
+    cells[1] = static_cast<char16_t>(0x20AC);      // three bytes
+    cells[2] = static_cast<char16_t>(0xD800 + k);  // a lone surrogate
+    cells[3] = static_cast<char16_t>(0xFFFF);
+    cells[4] = u'\0';
+    song.columns[k] = String(std::move(cells));
+  }
+  for (int i = 0; i < INSTRUMENT_TABLE_SIZE; ++i) song.instrumentTable[i] = (i * 37) % 256;
+  song.instrumentTable[7] = 0x7FF;
+  song.instrumentTable[8] = 0x800;
+  for (int i = 1; i < DESCRIPTION_COUNT; ++i) {
+    song.descriptions[i] =
+        String((u"Instr\u00fc\u00e4\u00f6 \u20ac" + std::u16string(i % 9, u'x')));
+  }
+  song.descriptions[31] = String(std::u16string(DESCRIPTION_LENGTH, u'Z'));
+  return song;
+}
+
+Bytes FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, const Bytes& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Encoded(const String& text) {
+  Bytes bytes;
+  platform::EncodeText(text, bytes);
+  return bytes;
+}
+
+// Every file of a folder, temporary files included.
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SongFileTest : public ::testing::Test {
+ protected:
+  fs::path Songs() const { return platform.dataFolder() / "songs"; }
+  platform::Services& services() { return platform.services(); }
+  String Load(Song& song, const String& dialogAnswer) {
+    platform.dialogs.openAnswers.push_back(dialogAnswer);
+    return LoadSong(song, history, services());
+  }
+
+  platform::HeadlessPlatform platform;
+  UndoHistory history;
+};
+
+TEST_F(SongFileTest, NewSongFileIsExactly1675Bytes) {
+  const Song song = NewSong();
+  EXPECT_EQ(SaveSong(song, "new.dat", 0, services()), "File Saved...");
+
+  Bytes expected = {'K', 'O', 'V', '1', 1, 4, 1};
+  for (int k = 0; k < COLUMN_COUNT; ++k) expected.insert(expected.end(), 32, k < 4 ? '.' : '0');
+  expected.insert(expected.end(), 256 + 249, 0);
+  expected.insert(expected.end(), 31 * 21, ' ');
+  ASSERT_EQ(expected.size(), 1675u);
+  EXPECT_EQ(FileBytes(Songs() / "new.dat"), expected);
+  EXPECT_EQ(FolderEntries(Songs()), std::vector<std::string>{"new.dat"}) << "no temporary left";
+}
+
+TEST_F(SongFileTest, SaveThenLoadRestoresEveryUnit) {
+  const Song saved = BusySong();
+  ASSERT_EQ(SaveSong(saved, "busy.dat", 0, services()), "File Saved...");
+  const int p = 200;
+  EXPECT_EQ(DecodeText(FileBytes(Songs() / "busy.dat")).Length(), 1163 + 512 * p);
+
+  Song loaded = NewSong();
+  loaded.instrumentTable[249] = 11;  // past what the file carries: kept
+  loaded.instrumentTable[254] = 12;
+  ASSERT_EQ(Load(loaded, "C:\\tracker\\data\\songs\\busy.dat"), "File Loaded...");
+
+  EXPECT_EQ(loaded.songName, "busy.dat");
+  EXPECT_EQ(loaded.songLength, saved.songLength);
+  EXPECT_EQ(loaded.speed, 16);
+  EXPECT_EQ(loaded.positionList, saved.positionList);
+  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
+    EXPECT_EQ(loaded.instrumentTable[i], saved.instrumentTable[i]) << i;
+  }
+  EXPECT_EQ(loaded.instrumentTable[249], 11);
+  EXPECT_EQ(loaded.instrumentTable[254], 12);
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    ASSERT_EQ(loaded.columns[k].Length(), COLUMN_CELLS) << k;
+    EXPECT_EQ(loaded.columns[k].Slice(0, 32 * p), saved.columns[k].Slice(0, 32 * p)) << k;
+    // Patterns past P are not stored and come back empty.
+    EXPECT_EQ(loaded.columns[k].Slice(32 * p, COLUMN_CELLS),
+              String::Repeat(EmptyCell(k), COLUMN_CELLS - 32 * p))
+        << k;
+  }
+  for (int i = 1; i <= SAVED_DESCRIPTIONS; ++i) {
+    const int pad = DESCRIPTION_LENGTH - saved.descriptions[i].Length();
+    EXPECT_EQ(loaded.descriptions[i], saved.descriptions[i] + String::Repeat(u' ', pad)) << i;
+  }
+  EXPECT_TRUE(loaded.descriptions[0].Empty());
+  EXPECT_EQ(history.undoIndex, 1);
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    EXPECT_TRUE(history.undoRings[k][1].SharesBufferWith(loaded.columns[k])) << k;
+  }
+}
+
+TEST_F(SongFileTest, LayoutDetails) {
+  // Largest position entry 2: P = 3, notes of later patterns are not kept.
+  Song song = NewSong();
+  song.positionList[40] = 2;
+  song.columns[0] = ReplaceChar(song.columns[0], 3 * 32 + 1, "q");
+  song.descriptions[3] = "lead";
+  ASSERT_EQ(SaveSong(song, "p3", 0, services()), "File Saved...");
+  const String text = DecodeText(FileBytes(Songs() / "p3"));
+  EXPECT_EQ(text.At(6), 3);
+  EXPECT_EQ(text.Length(), 1163 + 512 * 3);
+
+  Song loaded = NewSong();
+  ASSERT_EQ(Load(loaded, "\\data\\songs\\p3"), "File Loaded...");
+  EXPECT_EQ(KeyCode(loaded.columns[0], 3 * 32), CODE_EMPTY);
+  EXPECT_EQ(loaded.descriptions[1], String::Repeat(u' ', 21));
+  EXPECT_EQ(loaded.descriptions[2], String::Repeat(u' ', 21));
+  EXPECT_EQ(loaded.descriptions[3], "lead                 ");
+
+  // A position entry of 128 or more takes two bytes and reads back.
+  song.positionList[0] = 128;
+  ASSERT_EQ(SaveSong(song, "p128.dat", 0, services()), "File Saved...");
+  ASSERT_EQ(Load(loaded, "\\data\\songs\\p128.dat"), "File Loaded...");
+  EXPECT_EQ(loaded.positionList[0], 128);
+  EXPECT_EQ(loaded.positionList[40], 2);
+}
+
+TEST_F(SongFileTest, SpeedZeroReadsAsFive) {
+  String text = BuildSongText(NewSong());
+  text = ReplaceChar(text, 6, String(std::u16string(1, u'\0')));
+  WriteBytes(Songs() / "slow.dat", Encoded(text));
+  Song song = NewSong();
+  ASSERT_EQ(Load(song, "\\songs\\slow.dat"), "File Loaded...");
+  EXPECT_EQ(song.speed, 5);
+}
+
+TEST_F(SongFileTest, TheNameIsTakenFromTheDialogPath) {
+  fs::create_directories(Songs() / "sub");
+  ASSERT_EQ(SaveSong(NewSong(), "a.dat", 0, services()), "File Saved...");
+  ASSERT_EQ(SaveSong(NewSong(), "sub/b.dat", 0, services()), "File Saved...");
+  const struct {
+    const char* path;
+    const char* name;
+    const char* status;
+  } cases[] = {
+      {"C:\\Tracker\\data\\songs\\a.dat", "a.dat", "File Loaded..."},
+      {"\\home\\me\\data\\songs\\sub\\b.dat", "sub\\b.dat", "File Loaded..."},
+      {"\\home\\me\\oldsongs\\a.dat", "a.dat", "File Loaded..."},
+      {"\\home\\me\\Songs\\a.dat", "home\\me\\Songs\\a.dat", "Loading Failed!"},
+      {"a.dat", ".dat", "Loading Failed!"},
+      {"\\data\\songs\\missing.dat", "missing.dat", "Loading Failed!"},
+  };
+  for (const auto& c : cases) {
+    Song song = NewSong();
+    EXPECT_EQ(Load(song, c.path), c.status) << c.path;
+    EXPECT_EQ(song.songName, c.name) << c.path;
+  }
+}
+
+TEST_F(SongFileTest, LoadAsksWithTitleFilterAndStartFolder) {
+  Song song = NewSong();
+  EXPECT_EQ(LoadSong(song, history, services()), "Loading Failed!");
+  ASSERT_EQ(platform.dialogs.calls.size(), 1u);
+  const auto& call = platform.dialogs.calls[0];
+  EXPECT_EQ(call.kind, "open");
+  EXPECT_EQ(call.a, "Select a File from DATA/SONGS/ to Load!");
+  EXPECT_EQ(call.b, "SongData:dat");
+  EXPECT_EQ(call.c, "data/songs/");
+}
+
+// The failure table of the writer and the reader.
+TEST_F(SongFileTest, SaveStatuses) {
+  Song song = NewSong();
+  song.songName = "old";
+
+  EXPECT_EQ(SaveSong(song, "", 1, services()), "Enter a Name...");
+  EXPECT_TRUE(platform.dialogs.calls.empty()) << "no box for an empty name";
+
+  platform.dialogs.confirmAnswers.push_back(0);
+  EXPECT_EQ(SaveSong(song, "x.dat", 1, services()), "Save Failed...");
+  ASSERT_EQ(platform.dialogs.calls.size(), 1u);
+  EXPECT_EQ(platform.dialogs.calls[0].kind, "confirm");
+  EXPECT_EQ(platform.dialogs.calls[0].a, "File Operation");
+  EXPECT_EQ(platform.dialogs.calls[0].b,
+            "There might be an existing File ! Do you really want to continue ?");
+  EXPECT_EQ(platform.dialogs.calls[0].serious, 0);
+  EXPECT_TRUE(FolderEntries(Songs()).empty());
+
+  platform.dialogs.confirmAnswers.push_back(1);
+  EXPECT_EQ(SaveSong(song, "x.dat", 1, services()), "File Saved...");
+  EXPECT_EQ(FileBytes(Songs() / "x.dat").size(), 1675u);
+
+  // Cannot be opened: no such folder, a folder in the way.
+  EXPECT_EQ(SaveSong(song, "nofolder/x.dat", 0, services()), "Saving Failed!");
+  fs::create_directories(Songs() / "dir.dat");
+  EXPECT_EQ(SaveSong(song, "dir.dat", 0, services()), "Saving Failed!");
+  EXPECT_EQ(SaveSong(song, "", 0, services()), "Saving Failed!");
+  EXPECT_EQ(FolderEntries(Songs()), (std::vector<std::string>{"dir.dat", "x.dat"}));
+  EXPECT_EQ(song.songName, "old");
+}
+
+TEST_F(SongFileTest, FailedWriteLeavesTheOldFileIntact) {
+  const Song old = BusySong();
+  ASSERT_EQ(SaveSong(old, "keep.dat", 0, services()), "File Saved...");
+  const Bytes before = FileBytes(Songs() / "keep.dat");
+
+  // Fails at the first byte, part-way, and at the last byte of the new file.
+  for (std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{1674}}) {
+    platform.files.FailWritesAfter(limit);
+    EXPECT_EQ(SaveSong(NewSong(), "keep.dat", 0, services()), "Saving Failed!") << limit;
+    EXPECT_EQ(FileBytes(Songs() / "keep.dat"), before) << limit;
+    EXPECT_EQ(FolderEntries(Songs()), std::vector<std::string>{"keep.dat"}) << limit;
+  }
+  platform.files.FailWritesAfter(std::nullopt);
+  EXPECT_EQ(SaveSong(NewSong(), "keep.dat", 0, services()), "File Saved...");
+  EXPECT_EQ(FileBytes(Songs() / "keep.dat").size(), 1675u);
+}
+
+TEST_F(SongFileTest, NamesThatLeaveTheSongsFolderAreRefused) {
+  fs::create_directories(Songs() / "sub");
+  const fs::path outside = platform.dataFolder() / "outside.dat";
+  for (const char* name :
+       {"../outside.dat", "..\\outside.dat", "sub/../../outside.dat", "sub\\..\\..\\outside.dat",
+        "..", "sub/..", "/tmp/nebb-escape.dat", "\\outside.dat"}) {
+    EXPECT_EQ(SaveSong(NewSong(), name, 0, services()), "Saving Failed!") << name;
+    platform.dialogs.confirmAnswers.push_back(1);
+    EXPECT_EQ(SaveSong(NewSong(), name, 1, services()), "Saving Failed!") << name;
+  }
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists("/tmp/nebb-escape.dat"));
+  EXPECT_EQ(FolderEntries(Songs()), std::vector<std::string>{"sub"});
+  EXPECT_EQ(FolderEntries(platform.dataFolder()), (std::vector<std::string>{"songs", "wav"}));
+
+  // Sub-folders, and names that merely contain dots, are fine.
+  for (const char* name : {"sub/a.dat", "sub\\b.dat", "..a.dat", "a..dat", "./c.dat"}) {
+    EXPECT_EQ(SaveSong(NewSong(), name, 0, services()), "File Saved...") << name;
+  }
+}
+
+TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
+  Song song = BusySong();
+  song.songName = "before.dat";
+  PushUndo(history, song, 0);
+  const Song kept = song;
+  const UndoHistory keptHistory = history;
+
+  // Cancelled: nothing changes, the name included.
+  EXPECT_EQ(LoadSong(song, history, services()), "Loading Failed!");
+  EXPECT_EQ(song.songName, "before.dat");
+
+  // Empty or missing file: the name changes, nothing else.
+  WriteBytes(Songs() / "empty.dat", {});
+  for (const char* name : {"empty.dat", "missing.dat"}) {
+    EXPECT_EQ(Load(song, String("\\data\\songs\\") + name), "Loading Failed!");
+    EXPECT_EQ(song.songName, name);
+    EXPECT_EQ(song.columns, kept.columns);
+    EXPECT_EQ(song.positionList, kept.positionList);
+    EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
+    EXPECT_EQ(song.descriptions, kept.descriptions);
+    EXPECT_EQ(song.speed, kept.speed);
+    EXPECT_EQ(song.songLength, kept.songLength);
+    EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
+    EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+  }
+}
+
+// Damaged files: a text cut at every boundary of the layout is read without
+// reading past its end; what is missing reads as 0 or takes only the units present.
+TEST_F(SongFileTest, TruncatedFilesAtEveryLayoutBoundary) {
+  Song saved = BusySong();
+  saved.positionList.fill(0);
+  saved.positionList[17] = 1;  // P = 2
+  const int p = 2;
+  const String full = BuildSongText(saved);
+  ASSERT_EQ(full.Length(), 1163 + 512 * p);
+
+  std::vector<int> cuts = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (int k = 0; k <= COLUMN_COUNT; ++k) {
+    cuts.push_back(7 + 32 * p * k);
+    cuts.push_back(7 + 32 * p * k + 1);
+  }
+  for (int base : {7 + 512 * p, 263 + 512 * p, 512 + 512 * p}) {
+    cuts.push_back(base - 1);
+    cuts.push_back(base + 1);
+  }
+  for (int i = 0; i <= SAVED_DESCRIPTIONS; ++i) cuts.push_back(512 + 512 * p + 21 * i);
+  cuts.push_back(full.Length() - 1);
+
+  for (int cut : cuts) {
+    SCOPED_TRACE(cut);
+    const String text = full.Slice(0, cut);
+    WriteBytes(Songs() / "cut.dat", Encoded(text));
+    Song song = NewSong();
+    ASSERT_EQ(Load(song, "\\songs\\cut.dat"), "File Loaded...");
+    auto unit = [&](int n) { return n < cut ? static_cast<int>(full.At(n)) : 0; };
+    const int readP = unit(6);
+
+    EXPECT_EQ(song.songLength, 32 * unit(4));
+    EXPECT_EQ(song.speed, unit(5) == 0 ? 5 : unit(5));
+    for (int k = 0; k < COLUMN_COUNT; ++k) {
+      const int start = 7 + 32 * readP * k;
+      const int present = std::clamp(cut - start, 0, 32 * readP);
+      const String expected =
+          full.Slice(start, start + present) + String::Repeat(EmptyCell(k), (256 - readP) * 32);
+      ASSERT_EQ(song.columns[k], expected) << k;
+    }
+    for (int i = 0; i < POSITION_COUNT; ++i) {
+      ASSERT_EQ(song.positionList[i], unit(7 + 512 * readP + i)) << i;
+    }
+    for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
+      ASSERT_EQ(song.instrumentTable[i], unit(263 + 512 * readP + i)) << i;
+    }
+    for (int i = 1; i <= SAVED_DESCRIPTIONS; ++i) {
+      const int start = 512 + 512 * readP + 21 * (i - 1);
+      ASSERT_EQ(song.descriptions[i], full.Slice(std::min(start, cut), std::min(start + 21, cut)))
+          << i;
+    }
+  }
+
+  // A cut inside a multi-byte unit is no longer this encoding: one unit per byte.
+  const Bytes bytes = Encoded(full);
+  WriteBytes(Songs() / "cut.dat", Bytes(bytes.begin(), bytes.begin() + 7 + 1));  // 0xC3 of "ü"
+  Song song = NewSong();
+  ASSERT_EQ(Load(song, "\\songs\\cut.dat"), "File Loaded...");
+  EXPECT_EQ(KeyCode(song.columns[0], 0), 0);
+  EXPECT_EQ(song.columns[0].At(0), 0xC3);
+}
+
+TEST_F(SongFileTest, PositionEntriesAbove255WriteACompleteFile) {
+  Song song = BusySong();
+  song.positionList[5] = 300;  // only a damaged file brings this
+  const int p = 301;
+  ASSERT_EQ(SaveSong(song, "big.dat", 0, services()), "File Saved...");
+  const String text = DecodeText(FileBytes(Songs() / "big.dat"));
+  ASSERT_EQ(text.Length(), 1163 + 512 * p);
+
+  Song loaded = NewSong();
+  ASSERT_EQ(Load(loaded, "\\songs\\big.dat"), "File Loaded...");
+  EXPECT_EQ(loaded.positionList, song.positionList);
+  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
+    ASSERT_EQ(loaded.instrumentTable[i], song.instrumentTable[i]) << i;
+  }
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    // No extension above 256 patterns; the cells past the column are empty ones.
+    ASSERT_EQ(loaded.columns[k].Length(), 32 * p) << k;
+    EXPECT_EQ(loaded.columns[k].Slice(0, COLUMN_CELLS), song.columns[k]) << k;
+    EXPECT_EQ(loaded.columns[k].Slice(COLUMN_CELLS, 32 * p),
+              String::Repeat(EmptyCell(k), 32 * p - COLUMN_CELLS))
+        << k;
+  }
+  EXPECT_EQ(loaded.descriptions[31], song.descriptions[31]);
+
+  // Saving the loaded song again gives the same file.
+  ASSERT_EQ(SaveSong(loaded, "big2.dat", 0, services()), "File Saved...");
+  EXPECT_EQ(FileBytes(Songs() / "big2.dat"), FileBytes(Songs() / "big.dat"));
+}
+
+TEST_F(SongFileTest, PatternCountZeroGivesEmptyColumns) {
+  const Bytes bytes = {'K', 'O', 'V', '1', 2, 3, 0, 9, 8};
+  WriteBytes(Songs() / "zero.dat", bytes);
+  Song song = BusySong();
+  ASSERT_EQ(Load(song, "\\songs\\zero.dat"), "File Loaded...");
+  EXPECT_EQ(song.columns, NewSongColumns());
+  EXPECT_EQ(song.positionList[0], 9);
+  EXPECT_EQ(song.positionList[1], 8);
+  EXPECT_EQ(song.positionList[2], 0);
+  EXPECT_EQ(song.songLength, 64);
+  EXPECT_EQ(song.speed, 3);
+  EXPECT_EQ(song.descriptions[1], "");
+}
+
+TEST_F(SongFileTest, TheMagicIsNotChecked) {
+  String text = BuildSongText(BusySong());
+  text = String("ABCD") + text.Slice(4, text.Length());
+  WriteBytes(Songs() / "magic.dat", Encoded(text));
+  Song song = NewSong();
+  EXPECT_EQ(Load(song, "\\songs\\magic.dat"), "File Loaded...");
+  EXPECT_EQ(song.speed, 16);
+}
+
+}  // namespace
+}  // namespace song
