@@ -161,7 +161,7 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
   int y1 = std::min({y + height, kHeight, y + source.height - sourceY});
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
-  const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
+  const std::uint8_t* tint8 = color_;
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* from =
@@ -172,9 +172,19 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
     for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
       const unsigned alpha = from[3];
       if (alpha == 0) continue;
+      if (alpha == 255) {
+        // Opaque (most glyph and button pixels): the source replaces the
+        // canvas; full white ink takes the tint as it is.
+        if (from[0] == 255 && from[1] == 255 && from[2] == 255) {
+          std::memcpy(to, tint8, 3);
+        } else {
+          for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
+        }
+        continue;
+      }
       const unsigned keep = 255 - alpha;
       for (int c = 0; c < 3; ++c) {
-        const unsigned src = white ? from[c] : Div255(from[c] * tint[c]);
+        const unsigned src = Div255(from[c] * tint[c]);
         to[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
       }
     }

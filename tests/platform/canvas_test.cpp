@@ -1,0 +1,289 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "image_fixtures.h"
+
+namespace platform {
+namespace {
+
+using testing::MakeFont;
+using testing::SolidImage;
+
+constexpr std::uint32_t kBlack = 0x000000ff;
+constexpr std::uint32_t kRed = 0xff0000ff;
+
+// Where the pixels differ from the background: {x0, y0, x1, y1} (x1, y1
+// exclusive), or all zero when nothing was drawn.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "{" << b.x0 << ", " << b.y0 << ", " << b.x1 << ", " << b.y1 << "}";
+}
+
+Box Drawn(const Canvas& canvas, std::uint32_t background = kBlack) {
+  Box box{Canvas::kWidth, Canvas::kHeight, 0, 0};
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) {
+      if (canvas.Pixel(x, y) == background) continue;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+             std::max(box.y1, y + 1)};
+    }
+  }
+  return box.x1 == 0 ? Box{} : box;
+}
+
+int CountPixels(const Canvas& canvas, std::uint32_t colour) {
+  int count = 0;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) count += canvas.Pixel(x, y) == colour;
+  }
+  return count;
+}
+
+TEST(Canvas, FillRectCoversWholePixelsAndClips) {
+  struct Case {
+    float x, y, width, height;
+    Box expected;
+  };
+  const Case cases[] = {
+      {10, 20, 5, 3, {10, 20, 15, 23}},
+      {10, 50, 5, -20, {10, 30, 15, 50}},  // a negative height extends upward
+      {520, 323, 570, 16, {520, 323, 640, 339}},
+      {-5, -7, 10, 10, {0, 0, 5, 3}},
+      {630, 470, 100, 100, {630, 470, 640, 475}},
+      {407, 348, 16, -64, {407, 284, 423, 348}},
+      {10.4f, 20.6f, 5, 3, {10, 21, 15, 24}},  // pixels whose centres lie inside
+      {0, 0, 1e30f, 1e30f, {0, 0, 640, 475}},
+      {10, 10, 5, 0, {}},
+      {700, 10, 5, 5, {}},
+      {10, 10, 0.2f, 5, {}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.SetColor(255, 0, 0);
+    canvas.FillRect(c.x, c.y, c.width, c.height);
+    const Box drawn = Drawn(canvas);
+    EXPECT_EQ(drawn, c.expected) << c.x << ", " << c.y << ", " << c.width << ", " << c.height;
+    const Box& e = c.expected;
+    EXPECT_EQ(CountPixels(canvas, kRed), (e.x1 - e.x0) * (e.y1 - e.y0));
+  }
+}
+
+TEST(Canvas, ColourComponentsAreTruncatedToWholeLevels) {
+  struct Case {
+    float r, g, b;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {
+      {171.6f, 37.2f, 104.4f, 0xab2568ff},               // 171, 37, 104
+      {148 / 1.3f, 144 / 1.3f, 164 / 1.3f, 0x716e7eff},  // 113, 110, 126
+      {-4.0f, 255.9f, 1000.0f, 0x00ffffff},              // held inside 0..255
+      {0.99f, 254.99f, 128.0f, 0x00fe80ff},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.SetColor(c.r, c.g, c.b);
+    canvas.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(canvas.Pixel(0, 0), c.pixel) << c.r << ", " << c.g << ", " << c.b;
+    canvas.Clear(c.r, c.g, c.b);
+    EXPECT_EQ(canvas.Pixel(639, 474), c.pixel);
+  }
+}
+
+TEST(Canvas, PictureAndColourLastUntilChanged) {
+  Canvas canvas;
+  canvas.SetColor(255, 0, 0);
+  canvas.FillRect(0, 0, 4, 4);
+  canvas.Clear(0, 0, 255);  // clearing leaves the drawing colour
+  canvas.FillRect(0, 0, 2, 2);
+  EXPECT_EQ(canvas.Pixel(1, 1), kRed);
+  EXPECT_EQ(canvas.Pixel(3, 3), 0x0000ffffu);
+
+  canvas.BeginFrame();  // white again; the picture stays
+  EXPECT_EQ(canvas.Pixel(1, 1), kRed);
+  canvas.FillRect(5, 5, 1, 1);
+  EXPECT_EQ(canvas.Pixel(5, 5), 0xffffffffu);
+}
+
+TEST(Canvas, LinesRunFromTheStartPixelUpToTheEndPixel) {
+  struct Case {
+    float x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> pixels;
+  };
+  const Case cases[] = {
+      {2, 5, 6, 5, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+      {6, 5, 2, 5, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+      {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}}},
+      {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+      {3, 3, 3, 3, {}},
+      {2.7f, 5.2f, 4.9f, 5.8f, {{2, 5}, {3, 5}}},
+      {-3, 1, 2, 1, {{0, 1}, {1, 1}}},
+      {2, -10, 303, -10, {}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.SetColor(255, 0, 0);
+    canvas.DrawLine(c.x1, c.y1, c.x2, c.y2);
+    for (auto [x, y] : c.pixels) EXPECT_EQ(canvas.Pixel(x, y), kRed) << x << ", " << y;
+    EXPECT_EQ(CountPixels(canvas, kRed), static_cast<int>(c.pixels.size()))
+        << c.x1 << ", " << c.y1 << " to " << c.x2 << ", " << c.y2;
+  }
+}
+
+TEST(Canvas, TheMarkerLineSpansThePatternPanel) {
+  Canvas canvas;
+  canvas.SetColor(255, 0, 0);
+  canvas.DrawLine(2, 12 * 5 + 2, 303, 12 * 5 + 2);
+  EXPECT_EQ(Drawn(canvas), (Box{2, 62, 303, 63}));
+}
+
+// Glyphs of 2 x 3 pixels: "A" inks its top-left pixel, "B" its bottom-right,
+// every other glyph all six.
+Font TestFont() {
+  return MakeFont(2, 3, [](int code, int x, int y) -> std::uint8_t {
+    if (code == 'A') return x == 0 && y == 0 ? 255 : 0;
+    if (code == 'B') return x == 1 && y == 2 ? 255 : 0;
+    return 255;
+  });
+}
+
+TEST(Canvas, TextDrawsGlyphsSideBySide) {
+  Canvas canvas;
+  canvas.SetFont(TestFont());
+  canvas.SetColor(255, 0, 0);
+  canvas.DrawText("AB", 10, 20);
+  EXPECT_EQ(canvas.Pixel(10, 20), kRed);
+  EXPECT_EQ(canvas.Pixel(13, 22), kRed);
+  EXPECT_EQ(CountPixels(canvas, kRed), 2);
+}
+
+TEST(Canvas, CharactersWithoutAGlyphTakeNoRoom) {
+  // "x", then u-umlaut, a line feed, code 31 and code 128, then "x": the two
+  // glyphs stand side by side.
+  const String text = String(u"x\u00fc\n\x1f\x80x");
+  Canvas canvas;
+  canvas.SetFont(TestFont());
+  canvas.SetColor(255, 0, 0);
+  canvas.DrawText(text, 100, 0);
+  EXPECT_EQ(Drawn(canvas), (Box{100, 0, 104, 3}));
+  EXPECT_EQ(CountPixels(canvas, kRed), 12);
+
+  Canvas delGlyph;  // 127 has a glyph
+  delGlyph.SetFont(TestFont());
+  delGlyph.DrawText(String(u"\x7f"), 0, 0);
+  EXPECT_EQ(Drawn(delGlyph), (Box{0, 0, 2, 3}));
+}
+
+TEST(Canvas, NoTextWithoutAFontAndAnEmptyFontChangesNothing) {
+  Canvas canvas;
+  canvas.DrawText("HELLO", 10, 10);
+  EXPECT_EQ(Drawn(canvas), Box{});
+
+  const Font font = TestFont();
+  canvas.SetFont(font);
+  canvas.SetFont(nullptr);
+  EXPECT_EQ(canvas.CurrentFont(), font);
+  canvas.DrawText("C", 10, 10);
+  EXPECT_EQ(Drawn(canvas), (Box{10, 10, 12, 13}));
+}
+
+TEST(Canvas, TextIsClippedAtTheEdges) {
+  Canvas canvas;
+  canvas.SetFont(TestFont());
+  canvas.DrawText("CC", -3, -1);
+  canvas.DrawText("CCCC", 637, 473);
+  EXPECT_EQ(CountPixels(canvas, 0xffffffffu), 2 + 3 * 2);
+  EXPECT_EQ(canvas.Pixel(0, 0), 0xffffffffu);
+  EXPECT_EQ(canvas.Pixel(639, 474), 0xffffffffu);
+}
+
+TEST(Canvas, GlyphsAndImagesAreTintedAndBlendedByTheirAlpha) {
+  // A half-covered white pixel (premultiplied 128, alpha 128) tinted
+  // (200, 100, 0) over blue: source 200*128/255, 100*128/255, 0 plus the
+  // background times 127/255.
+  struct Case {
+    std::uint8_t alpha;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {{255, 0xc86400ff}, {128, 0x64327fff}, {0, 0x0000ffff}};
+  for (const Case& c : cases) {
+    Canvas text;
+    text.Clear(0, 0, 255);
+    text.SetFont(MakeFont(1, 1, [&](int, int, int) { return c.alpha; }));
+    text.SetColor(200, 100, 0);
+    text.DrawText("!", 5, 5);
+    EXPECT_EQ(text.Pixel(5, 5), c.pixel) << int{c.alpha};
+
+    Canvas image;
+    image.Clear(0, 0, 255);
+    image.SetColor(200.7f, 100.2f, 0);
+    image.DrawImage(SolidImage(2, 2, c.alpha, c.alpha, c.alpha, c.alpha), 5, 5, 0);
+    EXPECT_EQ(image.Pixel(6, 6), c.pixel) << int{c.alpha};
+  }
+}
+
+TEST(Canvas, WhiteLeavesAnImageUnchanged) {
+  Canvas canvas;
+  canvas.DrawImage(SolidImage(3, 2, 12, 34, 56), 100, 200, 0);
+  EXPECT_EQ(Drawn(canvas), (Box{100, 200, 103, 202}));
+  EXPECT_EQ(canvas.Pixel(102, 201), 0x0c2238ffu);
+}
+
+TEST(Canvas, ImagesArePlacedByTheirTopLeftCornerAndClipped) {
+  struct Case {
+    float x, y;
+    Box expected;
+  };
+  const Case cases[] = {
+      {385, 12, {385, 12, 417, 48}},
+      {10.4f, 10.6f, {10, 11, 42, 47}},
+      {-30, -20, {0, 0, 2, 16}},
+      {630, 470, {630, 470, 640, 475}},
+      {640, 0, {}},
+      {-1e30f, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.DrawImage(SolidImage(32, 36, 255, 0, 0), c.x, c.y, 0);
+    EXPECT_EQ(Drawn(canvas), c.expected) << c.x << ", " << c.y;
+  }
+}
+
+TEST(Canvas, AMissingImageOrFrameDrawsNothing) {
+  Canvas canvas;
+  canvas.DrawImage(nullptr, 10, 10, 0);
+  canvas.DrawImage(SolidImage(4, 4, 255, 0, 0), 10, 10, 1);
+  EXPECT_EQ(Drawn(canvas), Box{});
+}
+
+TEST(Canvas, WritesItsPictureAsPng) {
+  Canvas canvas;
+  canvas.SetColor(171.6f, 37.2f, 104.4f);
+  canvas.FillRect(1, 2, 3, 4);
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("nebb-canvas-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
+  ASSERT_TRUE(canvas.WritePng(path.string()));
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  std::filesystem::remove(path);
+  const Image image = DecodeImage(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, Canvas::kWidth);
+  EXPECT_EQ(image->height, Canvas::kHeight);
+  EXPECT_EQ(image->rgba, canvas.Rgba());
+  EXPECT_FALSE(canvas.WritePng("/nonexistent-folder/x.png"));
+}
+
+}  // namespace
+}  // namespace platform

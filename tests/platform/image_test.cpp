@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "image_fixtures.h"
+#include "platform/canvas.h"
+#include "platform/media.h"
+#include "platform/services.h"
+
+namespace platform {
+namespace {
+
+using testing::EncodePng;
+
+// Files held in memory, by path.
+class MemoryFiles : public Files {
+ public:
+  std::filesystem::path Resolve(const String& path) const override { return path.ToUtf8(); }
+  String ReadText(const String&) override { return {}; }
+  std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path) override {
+    const auto found = files.find(path.ToUtf8());
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+  std::unique_ptr<FileStream> OpenWrite(const String&) override { return nullptr; }
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+};
+
+std::vector<std::uint8_t> TwoPixelPng() {
+  // An opaque orange pixel and a half-transparent white one.
+  return EncodePng(2, 1, {255, 128, 0, 255, 255, 255, 255, 128});
+}
+
+TEST(Image, DecodesPngWithPremultipliedPixels) {
+  const Image image = DecodeImage(TwoPixelPng());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 2);
+  EXPECT_EQ(image->height, 1);
+  EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{255, 128, 0, 255, 128, 128, 128, 128}));
+}
+
+TEST(Image, BrokenBytesGiveNoImage) {
+  const std::vector<std::uint8_t> png = TwoPixelPng();
+  const std::vector<std::vector<std::uint8_t>> broken = {
+      {},
+      {0x00, 0x01, 0x02, 0x03},
+      std::vector<std::uint8_t>(png.begin(), png.begin() + 20),  // cut short
+      std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() / 2),
+      std::vector<std::uint8_t>(1000, 0x89),
+  };
+  for (const auto& bytes : broken) EXPECT_FALSE(DecodeImage(bytes)) << bytes.size();
+}
+
+TEST(Image, LoadingReadsThroughTheFiles) {
+  MemoryFiles files;
+  files.files["button1.png"] = TwoPixelPng();
+  files.files["broken.png"] = {1, 2, 3};
+  EXPECT_TRUE(LoadImage(files, "button1.png"));
+  EXPECT_FALSE(LoadImage(files, "missing.png"));
+  EXPECT_FALSE(LoadImage(files, "broken.png"));
+
+  // Drawing what failed to load draws nothing.
+  Canvas canvas;
+  const std::vector<std::uint8_t> before = canvas.Rgba();
+  canvas.DrawImage(LoadImage(files, "missing.png"), 0, 0, 0);
+  EXPECT_EQ(canvas.Rgba(), before);
+}
+
+TEST(Font, GlyphsAreTheStripWidthDiv96ByItsHeight) {
+  struct Case {
+    int width, height;
+    int glyphWidth;  // 0: no font
+  };
+  const Case cases[] = {{96 * 11, 12, 11}, {96 * 8 + 95, 12, 8}, {96, 3, 1}, {95, 12, 0}};
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    files.files["font.png"] =
+        EncodePng(c.width, c.height, std::vector<std::uint8_t>(c.width * c.height * 4, 255));
+    const Font font = LoadFont(files, "font.png");
+    if (c.glyphWidth == 0) {
+      EXPECT_FALSE(font) << c.width;
+      continue;
+    }
+    ASSERT_TRUE(font) << c.width;
+    EXPECT_EQ(font->glyphWidth, c.glyphWidth);
+    EXPECT_EQ(font->glyphHeight, c.height);
+    EXPECT_EQ(font->strip->width, c.width);
+  }
+  MemoryFiles none;
+  EXPECT_FALSE(LoadFont(none, "editorfont.png"));
+}
+
+// The generated assets, as the build wrote them into the data folder.
+Image BuiltAsset(const std::string& name) {
+  std::ifstream file(std::filesystem::path(NEBB_DATA_DIR) / name, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  return DecodeImage(bytes);
+}
+
+int InkInBox(const ImageData& image, int x0, int y0, int x1, int y1) {
+  int ink = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x)
+      ink += image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] != 0;
+  }
+  return ink;
+}
+
+TEST(Assets, FontsHoldAGlyphForEveryPrintableCode) {
+  struct Case {
+    const char* name;
+    int glyphWidth;
+  };
+  for (const Case& c : {Case{"editorfont.png", 11}, Case{"platform_font.png", 8}}) {
+    const Image strip = BuiltAsset(c.name);
+    ASSERT_TRUE(strip) << c.name;
+    EXPECT_EQ(strip->width, 96 * c.glyphWidth);
+    EXPECT_EQ(strip->height, 12);
+    EXPECT_EQ(InkInBox(*strip, 0, 0, c.glyphWidth, 12), 0) << "space is blank";
+    for (int code = 33; code < 128; ++code) {
+      const int x = (code - 32) * c.glyphWidth;
+      EXPECT_GT(InkInBox(*strip, x, 0, x + c.glyphWidth, 12), 0) << c.name << " code " << code;
+    }
+  }
+  // The editor's "[" fills its cell: the cursor mark and the logo's blocks.
+  const Image editor = BuiltAsset("editorfont.png");
+  ASSERT_TRUE(editor);
+  const int bracket = ('[' - 32) * 11;
+  EXPECT_EQ(InkInBox(*editor, bracket, 0, bracket + 11, 12), 11 * 12);
+}
+
+TEST(Assets, ButtonSheetsCoverTheirHitAreas) {
+  const Image spinner = BuiltAsset("button1.png");
+  ASSERT_TRUE(spinner);
+  EXPECT_EQ(spinner->width, 32);
+  EXPECT_EQ(spinner->height, 12);
+  const Image navRow = BuiltAsset("button_navrow.png");
+  ASSERT_TRUE(navRow);
+  EXPECT_EQ(navRow->width, 32);
+  EXPECT_EQ(navRow->height, 36);
+
+  // Each button's face is opaque inside its hit area: the spinner halves are
+  // 16 wide from y 2, the insert and delete buttons 32 wide from y 14 and 26.
+  struct Area {
+    const ImageData* image;
+    int x0, y0, x1, y1;
+  };
+  const Area areas[] = {
+      {spinner.get(), 1, 2, 15, 11}, {spinner.get(), 17, 2, 31, 11}, {navRow.get(), 1, 2, 15, 11},
+      {navRow.get(), 17, 2, 31, 11}, {navRow.get(), 1, 14, 31, 23},  {navRow.get(), 1, 26, 31, 35},
+  };
+  for (const Area& a : areas) {
+    EXPECT_EQ(InkInBox(*a.image, a.x0, a.y0, a.x1, a.y1), (a.x1 - a.x0) * (a.y1 - a.y0))
+        << a.x0 << ", " << a.y0;
+  }
+}
+
+}  // namespace
+}  // namespace platform
