@@ -27,7 +27,8 @@ struct SampleData {
 };
 using Sound = std::shared_ptr<const SampleData>;
 
-// An RGBA picture, 8 bits per component, rows top to bottom.
+// An RGBA picture, 8 bits per component, rows top to bottom, the colour
+// premultiplied by alpha (as the loader stores it and the canvas blends it).
 struct ImageData {
   int width = 0;
   int height = 0;
