@@ -50,13 +50,6 @@ void InputState::PressButton(int code, float x, float y) {
   PressButton(code);
 }
 
-void InputState::ReleaseButton(int code, float x, float y) {
-  if (!IsMouseButton(code)) return;
-  mouseX = x;
-  mouseY = y;
-  ReleaseKey(code);
-}
-
 void InputState::Scroll(float offset, float x, float y) {
   mouseX = x;
   mouseY = y;

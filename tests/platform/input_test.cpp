@@ -85,7 +85,7 @@ TEST(InputState, WheelKeepsTheLatestScrollUntilAMoveOrButtonPress) {
   input.Scroll(1.0f);
   input.Scroll(-3.0f);
   EXPECT_EQ(input.wheel, -3.0f);
-  input.ReleaseButton(1, 5.0f, 6.0f);  // a release leaves the wheel
+  input.ReleaseKey(1);  // a release leaves the wheel
   EXPECT_EQ(input.wheel, -3.0f);
   input.MoveMouse(100.5f, 200.75f);
   EXPECT_EQ(input.wheel, 0.0f);

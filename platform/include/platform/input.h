@@ -39,7 +39,6 @@ struct InputState {
   // The window reports the cursor with button and scroll events too: these
   // also move the mouse to (x, y), without the wheel reset of MoveMouse.
   void PressButton(int code, float x, float y);
-  void ReleaseButton(int code, float x, float y);
   void Scroll(float offset, float x, float y);
   // Takes the oldest queued character; 0 when the queue is empty.
   int TakeChar();
