@@ -1,1 +1,227 @@
+#include "platform/desktop/desktop_platform.h"
 
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#if __has_include("platform/desktop/openal_channels.h")
+#include "platform/desktop/openal_channels.h"
+#define NEBB_HAVE_OPENAL 1
+#endif
+#include "platform/desktop/window_events.h"
+#include "platform/media.h"
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+namespace {
+
+void ReportGlfwError(int error, const char* description) {
+  std::printf("GLFW Error: err=%i, msg=%s\n", error, description);
+  std::fflush(stdout);
+}
+
+DesktopPlatform& PlatformOf(GLFWwindow* window) {
+  return *static_cast<DesktopPlatform*>(glfwGetWindowUserPointer(window));
+}
+
+InputState& InputOf(GLFWwindow* window) { return PlatformOf(window).services().input; }
+
+}  // namespace
+
+void DeferredChannels::Play(const Sound& sound, int channel, bool loop) {
+  if (device_) device_->Play(sound, channel, loop);
+}
+void DeferredChannels::Stop(int channel) {
+  if (device_) device_->Stop(channel);
+}
+void DeferredChannels::SetGain(int channel, float gain) {
+  if (device_) device_->SetGain(channel, gain);
+}
+void DeferredChannels::SetRate(int channel, float rate) {
+  if (device_) device_->SetRate(channel, rate);
+}
+
+WindowPosition CentredWindowPosition(int desktopWidth, int desktopHeight) {
+  return {(desktopWidth - Canvas::kWidth) / 2, (desktopHeight - Canvas::kHeight) / 2};
+}
+
+// The canvas shown as one texture on a window-sized quad. The whole picture
+// is uploaded every frame, so the window keeps showing what earlier frames
+// drew whatever the swap does with the back buffer.
+class DesktopPlatform::Presenter {
+ public:
+  Presenter() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // RGB inside: the canvas's alpha must not make the window see-through.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Canvas::kWidth, Canvas::kHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+  ~Presenter() { glDeleteTextures(1, &texture_); }
+
+  void Draw(const Canvas& canvas, int framebufferWidth, int framebufferHeight) {
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, Canvas::kWidth, Canvas::kHeight, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Canvas::kWidth, Canvas::kHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, canvas.Rgba().data());
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(static_cast<float>(Canvas::kWidth), 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(static_cast<float>(Canvas::kWidth), static_cast<float>(Canvas::kHeight));
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, static_cast<float>(Canvas::kHeight));
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+  }
+
+ private:
+  GLuint texture_ = 0;
+};
+
+DesktopPlatform::GlfwSession::GlfwSession() {
+  glfwSetErrorCallback(ReportGlfwError);
+  if (!glfwInit()) {
+    std::printf("glfwInit failed\n");
+    std::fflush(stdout);
+    std::exit(-1);
+  }
+}
+
+DesktopPlatform::GlfwSession::~GlfwSession() { glfwTerminate(); }
+
+DesktopPlatform::DesktopPlatform(std::filesystem::path dataFolder)
+    : dataFolder_(std::move(dataFolder)),
+      files_(dataFolder_),
+      dialogs_(dataFolder_),
+      loop_(canvas_, input_, *this),
+      services_{files_, dialogs_, channels_, canvas_, input_, loop_} {
+  if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
+    desktopWidth_ = mode->width;
+    desktopHeight_ = mode->height;
+  }
+  InstallFatalSignalHandlers();
+  if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+}
+
+DesktopPlatform::~DesktopPlatform() {
+  presenter_.reset();
+  channels_.Attach(nullptr);
+  if (window_) glfwDestroyWindow(window_);
+}
+
+void DesktopPlatform::OpenWindow() {
+  glfwWindowHint(GLFW_RED_BITS, 8);
+  glfwWindowHint(GLFW_GREEN_BITS, 8);
+  glfwWindowHint(GLFW_BLUE_BITS, 8);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+  glfwWindowHint(GLFW_FLOATING, GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+  glfwWindowHint(GLFW_SAMPLES, 0);
+  glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+  window_ = glfwCreateWindow(Canvas::kWidth, Canvas::kHeight, kWindowTitle, nullptr, nullptr);
+  if (!window_) {
+    std::printf("glfwCreateWindow FAILED!\n");
+    std::fflush(stdout);
+    std::abort();
+  }
+  const WindowPosition position = CentredWindowPosition(desktopWidth_, desktopHeight_);
+  glfwSetWindowPos(window_, position.left, position.top);
+  glfwShowWindow(window_);
+  glfwMakeContextCurrent(window_);
+  glfwSwapInterval(1);
+  InstallCallbacks();
+}
+
+void DesktopPlatform::InstallCallbacks() {
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetKeyCallback(window_, [](GLFWwindow* window, int key, int, int action, int) {
+    ApplyKeyEvent(InputOf(window), key, action);
+  });
+  glfwSetCharCallback(window_, [](GLFWwindow* window, unsigned codepoint) {
+    ApplyCharEvent(InputOf(window), codepoint);
+  });
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* window, int button, int action, int) {
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    ApplyMouseButtonEvent(InputOf(window), button, action, x, y);
+  });
+  glfwSetScrollCallback(window_, [](GLFWwindow* window, double, double yOffset) {
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    ApplyScrollEvent(InputOf(window), yOffset, x, y);
+  });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* window, double x, double y) {
+    ApplyCursorEvent(InputOf(window), x, y);
+  });
+  glfwSetWindowCloseCallback(window_, [](GLFWwindow* window) {
+    // No prompt, no saving, no further frame: the process ends here. _Exit
+    // skips the library teardown, which would race the audio mixer thread.
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
+  glfwSetWindowSizeCallback(window_, [](GLFWwindow* window, int width, int height) {
+    DesktopPlatform& platform = PlatformOf(window);
+    platform.windowWidth_ = width;
+    platform.windowHeight_ = height;
+  });
+}
+
+void DesktopPlatform::Start() {
+  OpenWindow();
+  presenter_ = std::make_unique<Presenter>();
+  canvas_.SetFont(LoadFont(files_, "platform_font.png"));
+#ifdef NEBB_HAVE_OPENAL
+  channels_.Attach(std::make_unique<OpenAlChannels>());
+#endif
+  // The input state already exists; the window callbacks fill it from the first poll on.
+  if (App* app = loop_.RegisteredApp()) app->Create();
+}
+
+double DesktopPlatform::Now() { return glfwGetTime(); }
+
+void DesktopPlatform::SleepMilliseconds(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void DesktopPlatform::Present() {
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(window_, &width, &height);
+  presenter_->Draw(canvas_, width, height);
+  glfwSwapBuffers(window_);
+}
+
+void DesktopPlatform::PollEvents() {
+  glfwPollEvents();
+  // Focus changes pause nothing; the loop neither reads nor waits on them.
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server (no sound card: OpenAL
+# plays to its null output) and checks that its 640x475 window titled
+# "NEBB Tracker v1.704" appears, that the program prints nothing, and that a
+# close request ends it with exit code 0. Then the same with the data folder
+# missing: the window must still open.
+#
+# Usage: window_smoke.sh <nebb-tracker> <nebb-close-window>
+# Set NEBB_SMOKE_SCREENSHOT=<file.png> to keep a screenshot of the first run.
+set -euo pipefail
+
+program=$(realpath "$1")
+closer=$(realpath "$2")
+
+if [ -z "${NEBB_SMOKE_DISPLAY_READY:-}" ]; then
+  # -noreset: a client connecting while the server resets would fail.
+  exec env NEBB_SMOKE_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    "$0" "$program" "$closer"
+fi
+
+title="NEBB Tracker v1.704"
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.out "$work"/*.err; do
+    [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+
+# run_and_close <program> <label>
+run_and_close() {
+  local exe=$1 label=$2
+  ALSOFT_DRIVERS=null "$exe" >"$work/$label.out" 2>"$work/$label.err" </dev/null &
+  pid=$!
+
+  local wid
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1) ||
+    fail "$label: no window titled \"$title\" appeared"
+  [ -n "$wid" ] || fail "$label: no window found"
+
+  local name geometry
+  name=$(xdotool getwindowname "$wid")
+  [ "$name" = "$title" ] || fail "$label: window title is \"$name\""
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: *//p')
+  [ "$geometry" = "640x475" ] || fail "$label: window geometry is $geometry"
+
+  # Let it run some frames and updates.
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "$label: the program ended on its own"
+  if [ "$label" = with-data ] && [ -n "${NEBB_SMOKE_SCREENSHOT:-}" ]; then
+    import -window root "$NEBB_SMOKE_SCREENSHOT"
+  fi
+
+  "$closer" "$wid"
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    waited=$((waited + 1))
+    [ "$waited" -le 100 ] || fail "$label: still running 10 s after the close request"
+    sleep 0.1
+  done
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$label: exit code $status after the close request"
+  [ ! -s "$work/$label.out" ] || fail "$label: the program printed on standard output"
+  [ ! -s "$work/$label.err" ] || fail "$label: the program printed on standard error"
+  echo "ok: $label"
+}
+
+run_and_close "$program" with-data
+
+# The same program without a data folder beside it.
+mkdir "$work/bare"
+cp "$program" "$work/bare/"
+run_and_close "$work/bare/$(basename "$program")" without-data
