@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#if __has_include("platform/desktop/openal_channels.h")
 #include "platform/desktop/openal_channels.h"
-#define NEBB_HAVE_OPENAL 1
-#endif
 #include "platform/desktop/window_events.h"
 #include "platform/media.h"
 #include "platform/runtime_error.h"
@@ -199,9 +196,7 @@ void DesktopPlatform::Start() {
   OpenWindow();
   presenter_ = std::make_unique<Presenter>();
   canvas_.SetFont(LoadFont(files_, "platform_font.png"));
-#ifdef NEBB_HAVE_OPENAL
   channels_.Attach(std::make_unique<OpenAlChannels>());
-#endif
   // The input state already exists; the window callbacks fill it from the first poll on.
   if (App* app = loop_.RegisteredApp()) app->Create();
 }

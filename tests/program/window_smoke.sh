@@ -3,7 +3,8 @@
 # plays to its null output) and checks that its 640x475 window titled
 # "NEBB Tracker v1.704" appears, that the program prints nothing, and that a
 # close request ends it with exit code 0. Then the same with the data folder
-# missing: the window must still open.
+# missing: the window must still open. Without a display it must report
+# "glfwInit failed" and exit with -1.
 #
 # Usage: window_smoke.sh <nebb-tracker> <nebb-close-window>
 # Set NEBB_SMOKE_SCREENSHOT=<file.png> to keep a screenshot of the first run.
@@ -76,6 +77,15 @@ run_and_close() {
 }
 
 run_and_close "$program" with-data
+
+# Without an X server GLFW cannot start: its error line, then "glfwInit failed", exit -1.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$program" >"$work/no-display.out" \
+  2>"$work/no-display.err" </dev/null || status=$?
+[ "$status" -eq 255 ] || fail "no-display: exit code $status"
+grep -q '^GLFW Error: err=[0-9]*, msg=.' "$work/no-display.out" || fail "no-display: no GLFW error line"
+[ "$(tail -n 1 "$work/no-display.out")" = "glfwInit failed" ] || fail "no-display: no \"glfwInit failed\""
+echo "ok: no-display"
 
 # The same program without a data folder beside it.
 mkdir "$work/bare"
