@@ -140,8 +140,8 @@ struct OpenAlChannels::Device {
 };
 
 OpenAlChannels::OpenAlChannels() : device_(std::make_unique<Device>()) {
-  for (const char* name : {static_cast<const char*>(nullptr), "Generic Hardware",
-                           "Generic Software"}) {
+  for (const char* name :
+       {static_cast<const char*>(nullptr), "Generic Hardware", "Generic Software"}) {
     device_->device = alcOpenDevice(name);
     if (device_->device != nullptr) break;
   }
@@ -169,11 +169,16 @@ std::unique_ptr<OpenAlChannels> OpenAlChannels::OpenLoopback(int frequency) {
   if (device->device == nullptr) return nullptr;
   device->render = render;
   // Float output and no limiter: the rendered levels are the mixer's own.
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY,            frequency,
-                               ALC_HRTF_SOFT,            ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               frequency,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
                                0};
   if (!device->Start(attributes)) return nullptr;
   return std::unique_ptr<OpenAlChannels>(new OpenAlChannels(std::move(device)));

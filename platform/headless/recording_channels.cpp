@@ -18,7 +18,9 @@ void RecordingChannels::Play(const Sound& sound, int channel, bool loop) {
   ops.push_back(std::move(op));
 }
 
-void RecordingChannels::Stop(int channel) { ops.push_back(Op(ChannelOp::Kind::kStop, channel, 0.0f)); }
+void RecordingChannels::Stop(int channel) {
+  ops.push_back(Op(ChannelOp::Kind::kStop, channel, 0.0f));
+}
 
 void RecordingChannels::SetGain(int channel, float gain) {
   ops.push_back(Op(ChannelOp::Kind::kGain, channel, gain));

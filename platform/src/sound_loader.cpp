@@ -2,10 +2,12 @@
 // Vorbis, chosen by the file's extension. Every failure, from a missing file
 // to a lying chunk header, gives an empty Sound and says nothing.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 constexpr std::size_t kMaxFrames = 16u * 1024u * 1024u;  // over 5 minutes at 48 kHz
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
+// Ample for any real stream's codebooks and decode buffers.
+constexpr std::size_t kVorbisArenaBytes = 4u * 1024u * 1024u;
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -50,9 +54,30 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected,
+// over the page with its checksum field taken as zero.
+std::uint32_t OggCrc(const std::uint8_t* page, std::size_t length) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
 // Walks the Ogg pages from the first byte to the last: every page must be
-// whole and the last one must close the stream. stb_vorbis decodes what it
-// can of a cut file; a cut file is refused here instead.
+// whole, carry its right checksum, and the last one must close the stream.
+// stb_vorbis decodes what it can of a cut file and does not survive every
+// damaged one; such files are refused here before it sees them.
 bool OggPagesComplete(const std::vector<std::uint8_t>& bytes) {
   constexpr std::size_t kHeader = 27;
   std::size_t at = 0;
@@ -70,10 +95,72 @@ bool OggPagesComplete(const std::vector<std::uint8_t>& bytes) {
     for (std::size_t i = 0; i < segments; ++i) body += bytes[at + kHeader + i];
     const std::size_t page = kHeader + segments + body;
     if (bytes.size() - at < page) return false;
+    if (OggCrc(&bytes[at], page) != ReadU32(&bytes[at + 22])) return false;
     ended = (flags & 0x04) != 0;
     at += page;
   }
   return ended;
+}
+
+// The first two packets of the stream (identification and comments),
+// reassembled from the page segments; false when the pages end before them.
+bool FirstTwoPackets(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& first,
+                     std::vector<std::uint8_t>& second) {
+  std::vector<std::uint8_t>* packet = &first;
+  std::size_t at = 0;
+  while (at + 27 <= bytes.size()) {  // the pages were checked whole before
+    const std::size_t segments = bytes[at + 26];
+    std::size_t body = at + 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) {
+      const std::size_t lacing = bytes[at + 27 + i];
+      packet->insert(packet->end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(body + lacing));
+      body += lacing;
+      if (lacing < 255) {
+        if (packet == &second) return true;
+        packet = &second;
+      }
+    }
+    at = body;
+  }
+  return false;
+}
+
+// Checks the headers that stb_vorbis trusts: the identification's format
+// fields and every length in the comment header, which it would otherwise
+// allocate and fill as stated.
+bool VorbisHeadersSane(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> id, comments;
+  if (!FirstTwoPackets(bytes, id, comments)) return false;
+  if (id.size() < 30 || id[0] != 1 || std::memcmp(&id[1], "vorbis", 6) != 0 ||
+      ReadU32(&id[7]) != 0 || (id[29] & 1) == 0) {
+    return false;
+  }
+  const int small = id[28] & 0x0F;
+  const int large = id[28] >> 4;
+  if (small < 6 || large > 13 || small > large) return false;
+
+  if (comments.size() < 7 || comments[0] != 3 || std::memcmp(&comments[1], "vorbis", 6) != 0) {
+    return false;
+  }
+  std::size_t at = 7;
+  const auto skipLength = [&]() {
+    if (comments.size() - at < 4) return false;
+    const std::size_t length = ReadU32(&comments[at]);
+    at += 4;
+    if (comments.size() - at < length) return false;
+    at += length;
+    return true;
+  };
+  if (!skipLength()) return false;  // vendor
+  if (comments.size() - at < 4) return false;
+  const std::size_t count = ReadU32(&comments[at]);
+  at += 4;
+  if (count > (comments.size() - at) / 4) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!skipLength()) return false;
+  }
+  return comments.size() - at >= 1 && (comments[at] & 1) != 0;
 }
 
 }  // namespace
@@ -160,10 +247,14 @@ Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name) 
       bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return nullptr;
   }
-  if (!OggPagesComplete(bytes)) return nullptr;
+  if (!OggPagesComplete(bytes) || !VorbisHeadersSane(bytes)) return nullptr;
+  // All of the decoder's memory comes from this arena: a damaged header that
+  // asks for an absurd table fails inside it instead of reaching malloc.
+  const std::unique_ptr<char[]> arena(new char[kVorbisArenaBytes]);
+  stb_vorbis_alloc alloc{arena.get(), static_cast<int>(kVorbisArenaBytes)};
   int error = 0;
   stb_vorbis* vorbis =
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &alloc);
   if (vorbis == nullptr) return nullptr;
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   const int channels = info.channels;

@@ -14,9 +14,7 @@ namespace {
 constexpr int SECONDARY_OFFSET = 4;
 
 // A volume or instrument cell, by the song library's digit rule.
-int HexCell(const String& column, int index) {
-  return song::HexValue(song::CellAt(column, index));
-}
+int HexCell(const String& column, int index) { return song::HexValue(song::CellAt(column, index)); }
 
 // An octave cell is read as a decimal integer: a one-unit cell is a digit
 // or nothing (letters that HexValue would take count 0 here).
@@ -226,7 +224,8 @@ void nebbPlay::TickStep() {
     const int s = instrument.SPD();
     const float amount = static_cast<float>(instrument.AMT());
     if (n == 0) arpOffset[c] = 0.0f;
-    if (n == s) arpOffset[c] = static_cast<float>(instrument.arpStep1()) / ARP_AMOUNT_SCALE * amount;
+    if (n == s)
+      arpOffset[c] = static_cast<float>(instrument.arpStep1()) / ARP_AMOUNT_SCALE * amount;
     if (n == 2 * s) {
       arpOffset[c] = static_cast<float>(instrument.arpStep2()) / ARP_AMOUNT_SCALE * amount;
     }
@@ -259,15 +258,17 @@ void nebbPlay::TickStep() {
   // Rates. The power is taken once per song channel: evaluated for each of
   // the pair it gives the same value.
   for (int c = 0; c < CHANNELS; ++c) {
-    const float x = ((note[c] - static_cast<float>(NOTE_BASE)) + static_cast<float>(12 * octave[c])) +
-                    arpOffset[c];
-    const float p = static_cast<float>(
-        std::pow(static_cast<double>(SEMITONE_RATIO), static_cast<double>(x)));
+    const float x =
+        ((note[c] - static_cast<float>(NOTE_BASE)) + static_cast<float>(12 * octave[c])) +
+        arpOffset[c];
+    const float p =
+        static_cast<float>(std::pow(static_cast<double>(SEMITONE_RATIO), static_cast<double>(x)));
     const float pitchDrop = static_cast<float>(e2p[c]) * e2pLevel[c];
     channels.SetRate(c + 1, (p + slide[c]) - pitchDrop);
-    channels.SetRate(c + 1 + SECONDARY_OFFSET,
-                     ((pwm[c] / PWM_DIVISOR) * static_cast<float>(lfoDirection[c]) + (slide[c] + p)) -
-                         pitchDrop);
+    channels.SetRate(
+        c + 1 + SECONDARY_OFFSET,
+        ((pwm[c] / PWM_DIVISOR) * static_cast<float>(lfoDirection[c]) + (slide[c] + p)) -
+            pitchDrop);
   }
 }
 

@@ -17,14 +17,36 @@ bool WAVE_SELECTION(const WaveformSet& set, int waveform, Sound& primary, Sound&
   // Waves 1 to 3 pair a ramp with the detuned saw (the pulse-width voices);
   // the others pair their wave with silence.
   switch (waveform) {
-    case 1: primary = set.rampBWave; secondary = set.sawWave; return true;
-    case 2: primary = set.rampCWave; secondary = set.sawWave; return true;
-    case 3: primary = set.rampWave; secondary = set.sawWave; return true;
-    case 4: primary = set.triWave; secondary = set.zeroWave; return true;
-    case 5: primary = set.rampBWave; secondary = set.zeroWave; return true;
-    case 6: primary = set.fxWave; secondary = set.zeroWave; return true;
-    case 7: primary = set.noiseWave; secondary = set.zeroWave; return true;
-    default: return false;
+    case 1:
+      primary = set.rampBWave;
+      secondary = set.sawWave;
+      return true;
+    case 2:
+      primary = set.rampCWave;
+      secondary = set.sawWave;
+      return true;
+    case 3:
+      primary = set.rampWave;
+      secondary = set.sawWave;
+      return true;
+    case 4:
+      primary = set.triWave;
+      secondary = set.zeroWave;
+      return true;
+    case 5:
+      primary = set.rampBWave;
+      secondary = set.zeroWave;
+      return true;
+    case 6:
+      primary = set.fxWave;
+      secondary = set.zeroWave;
+      return true;
+    case 7:
+      primary = set.noiseWave;
+      secondary = set.zeroWave;
+      return true;
+    default:
+      return false;
   }
 }
 

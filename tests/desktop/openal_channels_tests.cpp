@@ -1,13 +1,12 @@
 // The OpenAL sample channels, heard through OpenAL Soft's loopback device:
 // the rendered output is the mixer's own, sample for sample.
-#include "platform/desktop/openal_channels.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/desktop/openal_channels.h"
 #include "platform/disk_files.h"
 
 namespace platform {
@@ -28,7 +27,9 @@ Sound Constant(std::int16_t value, int channels = 1, std::int16_t right = 0) {
   return data;
 }
 
-float Left(const std::vector<float>& out, int frame) { return out[2 * static_cast<std::size_t>(frame)]; }
+float Left(const std::vector<float>& out, int frame) {
+  return out[2 * static_cast<std::size_t>(frame)];
+}
 float Right(const std::vector<float>& out, int frame) {
   return out[2 * static_cast<std::size_t>(frame) + 1];
 }
@@ -188,7 +189,7 @@ TEST_F(OpenAlLoopbackTest, ASampleKeepsItsBufferOnlyWhileSomethingRefersToIt) {
   channels->Play(first, 1, true);
   channels->Play(first, 2, true);
   EXPECT_EQ(channels->BufferCount(), 1);  // one buffer per sample
-  first.reset();  // the channels still hold it
+  first.reset();                          // the channels still hold it
   channels->Play(Constant(200), 3, true);
   EXPECT_EQ(channels->BufferCount(), 2);
   const Sound third = Constant(300);

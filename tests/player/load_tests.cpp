@@ -20,7 +20,8 @@ class PlayerLoadTest : public PlayerTest {
     std::vector<std::uint8_t> bytes;
     platform::EncodeText(String(units), bytes);
     std::ofstream(hp.dataFolder() / "songs" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 
   // A complete song text: header, P patterns whose cells are all `cell`,
@@ -86,7 +87,7 @@ TEST_F(PlayerLoadTest, LoadsTheSavedSongAndTheWaveformSet) {
 
   const player::WaveformSet& w = p.waveforms;
   const std::vector<std::pair<platform::Sound, std::string>> slots = {
-      {w.rampWave, "wav/ramp_64.wav"},   {w.rampBWave, "wav/ramp_b_64.wav"},
+      {w.rampWave, "wav/ramp_64.wav"},    {w.rampBWave, "wav/ramp_b_64.wav"},
       {w.rampCWave, "wav/ramp_c_64.wav"}, {w.sawWave, "wav/saw_64.wav"},
       {w.fxWave, "wav/fx2b.wav"},         {w.triWave, "wav/tri_64.wav"},
       {w.noiseWave, "wav/hnoise.wav"},    {w.zeroWave, "wav/zero_64.wav"}};
@@ -161,7 +162,7 @@ TEST_F(PlayerLoadTest, DamagedShortFilesReadMissingUnitsAsZero) {
     ASSERT_EQ(p.LoadSongFile("songs/short.dat"), "1");
     EXPECT_EQ(p.speed, length > 5 ? 3 : 5);
     EXPECT_EQ(p.positionList[1], length > 520 ? 1 : 0);  // unit 7 + 512 + 1
-    for (int i = 0; i < 80; ++i) p.PlayTick();  // reads only what is there
+    for (int i = 0; i < 80; ++i) p.PlayTick();           // reads only what is there
   }
 }
 
@@ -187,9 +188,8 @@ TEST_F(PlayerLoadTest, ControlsTheEditorCalls) {
   EXPECT_EQ(p.position, 0);
   EXPECT_EQ(p.rowBase, 0);
   EXPECT_EQ(p.row, -1);
-  EXPECT_THAT(Starts(hp.channels.ops),
-              ElementsAre("stop 1", "stop 2", "stop 3", "stop 4", "stop 6", "stop 5", "stop 8",
-                          "stop 7"));
+  EXPECT_THAT(Starts(hp.channels.ops), ElementsAre("stop 1", "stop 2", "stop 3", "stop 4", "stop 6",
+                                                   "stop 5", "stop 8", "stop 7"));
 
   p.SetStartPosition(5);
   EXPECT_EQ(p.position, 5);
@@ -209,9 +209,9 @@ TEST(WaveSelection, PairsOfEachWaveformValue) {
   player::WaveformSet set{named("ramp"), named("rampB"), named("rampC"), named("saw"),
                           named("fx"),   named("tri"),   named("noise"), named("zero")};
   const std::vector<std::tuple<int, std::string, std::string>> table = {
-      {1, "rampB", "saw"}, {2, "rampC", "saw"},  {3, "ramp", "saw"},   {4, "tri", "zero"},
-      {5, "rampB", "zero"}, {6, "fx", "zero"},   {7, "noise", "zero"},
-      {0, "kept", "kept"},  {8, "kept", "kept"}, {-1, "kept", "kept"}, {255, "kept", "kept"}};
+      {1, "rampB", "saw"},  {2, "rampC", "saw"},  {3, "ramp", "saw"},   {4, "tri", "zero"},
+      {5, "rampB", "zero"}, {6, "fx", "zero"},    {7, "noise", "zero"}, {0, "kept", "kept"},
+      {8, "kept", "kept"},  {-1, "kept", "kept"}, {255, "kept", "kept"}};
   for (const auto& [wav, primary, secondary] : table) {
     SCOPED_TRACE(wav);
     platform::Sound a = named("kept"), b = named("kept");

@@ -47,8 +47,8 @@ class PlayerTest : public ::testing::Test {
   }
 
   void SetInstrument(int i, const InstrumentParams& p) {
-    const int values[] = {p.wav, p.pwm, p.rpt * 16 + p.e2p, p.swp * 16 + p.amt,
-                          p.env, p.spd, p.step1,        p.step2};
+    const int values[] = {p.wav,   p.pwm,  p.rpt * 16 + p.e2p, p.swp * 16 + p.amt, p.env, p.spd,
+                          p.step1, p.step2};
     for (int k = 0; k < 8; ++k) tune.instrumentTable[8 * i + k] = values[k];
   }
 
@@ -106,7 +106,8 @@ inline std::vector<std::string> Starts(const Ops& ops) {
   std::vector<std::string> out;
   for (const ChannelOp& op : ops) {
     if (op.kind == ChannelOp::Kind::kPlay) {
-      out.push_back("play " + std::to_string(op.channel) + " " + op.sound + (op.loop ? "" : " once"));
+      out.push_back("play " + std::to_string(op.channel) + " " + op.sound +
+                    (op.loop ? "" : " once"));
     } else if (op.kind == ChannelOp::Kind::kStop) {
       out.push_back("stop " + std::to_string(op.channel));
     }

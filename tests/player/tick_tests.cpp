@@ -140,16 +140,21 @@ TEST_F(PlayTickTest, ArpeggioSequences) {
     std::vector<float> offsets;  // from the note's row-step call on
   };
   const Case cases[] = {
-      {"SPD 2", {.amt = 15, .env = 255, .spd = 2, .step1 = 4, .step2 = 7},
+      {"SPD 2",
+       {.amt = 15, .env = 255, .spd = 2, .step1 = 4, .step2 = 7},
        {0, 0, 4, 4, 7, 7, 0, 0, 4, 4, 7, 7, 0}},
-      {"SPD 2, RPT 1", {.rpt = 1, .amt = 15, .env = 255, .spd = 2, .step1 = 4, .step2 = 7},
+      {"SPD 2, RPT 1",
+       {.rpt = 1, .amt = 15, .env = 255, .spd = 2, .step1 = 4, .step2 = 7},
        {0, 0, 4, 4, 7, 7, 0, 0, 0, 0, 0, 0, 0}},
-      {"SPD 1, RPT 1", {.rpt = 1, .amt = 15, .env = 255, .spd = 1, .step1 = 4, .step2 = 7},
+      {"SPD 1, RPT 1",
+       {.rpt = 1, .amt = 15, .env = 255, .spd = 1, .step1 = 4, .step2 = 7},
        {0, 4, 7, 0, 0, 0}},
       {"SPD 0", {.amt = 15, .env = 255, .spd = 0, .step1 = 4, .step2 = 7}, {7, 7, 7, 7}},
-      {"SPD 0, RPT 1", {.rpt = 1, .amt = 15, .env = 255, .spd = 0, .step1 = 4, .step2 = 7},
+      {"SPD 0, RPT 1",
+       {.rpt = 1, .amt = 15, .env = 255, .spd = 0, .step1 = 4, .step2 = 7},
        {7, 7, 7, 7}},
-      {"AMT 7, step 12", {.amt = 7, .env = 255, .spd = 1, .step1 = 12, .step2 = 0},
+      {"AMT 7, step 12",
+       {.amt = 7, .env = 255, .spd = 1, .step1 = 12, .step2 = 0},
        {0, 5.599999904632568f, 0, 0, 5.599999904632568f}},
   };
   for (const Case& c : cases) {
@@ -227,10 +232,16 @@ TEST_F(PlayTickTest, SlideMovesBothRatesBy0_04PerCallDuringItsRow) {
     std::vector<float> rates;  // the four calls of the slide row, then the next row's first
   };
   const Case cases[] = {
-      {"down", u'+', u'8', 1,
+      {"down",
+       u'+',
+       u'8',
+       1,
        {0.9599999785423279f, 0.9200000166893005f, 0.8799999952316284f, 0.8400000333786011f,
         0.8400000333786011f}},
-      {"up", u'#', u'8', 1,
+      {"up",
+       u'#',
+       u'8',
+       1,
        {1.0399999618530273f, 1.0800000429153442f, 1.1200000047683716f, 1.159999966621399f,
         1.159999966621399f}},
       {"muted channel", u'+', u'8', 0, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
@@ -311,7 +322,7 @@ TEST_F(PlayTickTest, LegatoChangesPitchAndRestartsTheEnvelopeWithoutRestartingSa
   const std::vector<Ops> calls = Ticks(*p, 6);
   EXPECT_EQ(Gain(calls[3], 1), 0.90625f);
   EXPECT_THAT(Starts(calls[4]), IsEmpty());
-  EXPECT_EQ(Gain(calls[4], 1), 0.96875f);  // volume less one envelope step
+  EXPECT_EQ(Gain(calls[4], 1), 0.96875f);             // volume less one envelope step
   EXPECT_EQ(Rate(calls[4], 1), 0.4999997317790985f);  // "q" at octave 0
   EXPECT_EQ(Rate(calls[4], 5), 0.4999997317790985f);
 }
@@ -336,8 +347,7 @@ TEST_F(PlayTickTest, NoteOffStopsThePairWhileGainAndRateGoOn) {
     EXPECT_EQ(p->note[0], 24.0f);  // no note start
     p->SetChannelEnables(1, 1, 1, 1);
     const std::vector<Ops> after = Ticks(*p, 2);
-    EXPECT_THAT(Starts(after[1]),
-                ElementsAre("play 1 wav/ramp_64.wav", "play 5 wav/saw_64.wav"));
+    EXPECT_THAT(Starts(after[1]), ElementsAre("play 1 wav/ramp_64.wav", "play 5 wav/saw_64.wav"));
   }
 }
 

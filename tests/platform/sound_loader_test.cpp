@@ -1,0 +1,324 @@
+// Sample loading: WAV files built byte by byte here, Ogg Vorbis fixtures in
+// sound_fixtures/ (made with sox: "sox -n -r 22050 -c 1 sine_mono.ogg synth
+// 0.25 sine 441 vol 0.5" and "sox -n -r 44100 -c 2 sine_stereo.ogg synth 0.1
+// sine 441 sine 882 vol 0.5"). Damaged files must give no sample, quietly,
+// and never read outside their bytes (the sanitizer build checks that).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/media.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& b, unsigned v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+void Put32(Bytes& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+struct WavSpec {
+  unsigned format = 1;
+  unsigned channels = 1;
+  std::uint32_t rate = 8372;
+  unsigned bits = 16;
+  int blockAlign = -1;  // -1: consistent with channels and bits
+  std::uint32_t fmtSize = 16;
+  Bytes data = {0x00, 0x10, 0xFF, 0xEF};
+  int dataSize = -1;  // -1: the data's own size
+  bool dataFirst = false;
+  bool oddChunkFirst = false;  // an odd-sized LIST chunk, padded, before fmt
+};
+
+Bytes MakeWav(const WavSpec& s) {
+  Bytes fmt;
+  Put16(fmt, s.format);
+  Put16(fmt, s.channels);
+  Put32(fmt, s.rate);
+  Put32(fmt, s.rate * s.channels * s.bits / 8);
+  Put16(fmt, s.blockAlign >= 0 ? static_cast<unsigned>(s.blockAlign) : s.channels * s.bits / 8);
+  Put16(fmt, s.bits);
+  if (s.format == 0xFFFE) {
+    Put16(fmt, 22);  // extension size
+    Put16(fmt, s.bits);
+    Put32(fmt, 0);
+    Put16(fmt, 1);  // sub-format: PCM
+    fmt.insert(fmt.end(), 14, 0);
+  }
+  fmt.resize(std::max<std::size_t>(fmt.size(), s.fmtSize), 0);
+  fmt.resize(s.fmtSize);
+
+  Bytes body;
+  PutTag(body, "WAVE");
+  auto chunk = [&body](const char* tag, const Bytes& content, std::uint32_t size) {
+    PutTag(body, tag);
+    Put32(body, size);
+    body.insert(body.end(), content.begin(), content.end());
+    if (content.size() % 2) body.push_back(0);
+  };
+  if (s.oddChunkFirst) chunk("LIST", Bytes{'a', 'b', 'c'}, 3);
+  const auto dataSize = static_cast<std::uint32_t>(s.dataSize >= 0 ? s.dataSize : s.data.size());
+  if (s.dataFirst) chunk("data", s.data, dataSize);
+  chunk("fmt ", fmt, s.fmtSize);
+  if (!s.dataFirst) chunk("data", s.data, dataSize);
+
+  Bytes file;
+  PutTag(file, "RIFF");
+  Put32(file, static_cast<std::uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+Bytes ReadFixture(const char* name) {
+  std::ifstream in(
+      std::filesystem::path(NEBB_TEST_SOURCE_DIR) / "platform" / "sound_fixtures" / name,
+      std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DecodeWav, ReadsPcmOfEachWidthAndLayout) {
+  WavSpec mono16;
+  Sound s = DecodeWav(MakeWav(mono16), "a.wav");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->name, "a.wav");
+  EXPECT_EQ(s->sampleRate, 8372);
+  EXPECT_EQ(s->channelCount, 1);
+  EXPECT_EQ(s->samples, (std::vector<std::int16_t>{4096, -4097}));
+
+  WavSpec mono8{.rate = 11025, .bits = 8, .data = {0, 128, 255}};
+  s = DecodeWav(MakeWav(mono8), "b.wav");  // an odd data size with its pad byte
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->samples, (std::vector<std::int16_t>{-32768, 0, 32512}));
+
+  WavSpec stereo16{.channels = 2, .rate = 96000, .data = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0}};
+  s = DecodeWav(MakeWav(stereo16), "c.wav");  // a half frame at the end is dropped
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->channelCount, 2);
+  EXPECT_EQ(s->FrameCount(), 2);
+  EXPECT_EQ(s->samples, (std::vector<std::int16_t>{1, 2, 3, 4}));
+
+  WavSpec stereo8{.channels = 2, .bits = 8, .data = {128, 129}, .oddChunkFirst = true};
+  s = DecodeWav(MakeWav(stereo8), "d.wav");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->samples, (std::vector<std::int16_t>{0, 256}));
+
+  WavSpec extensible{.format = 0xFFFE, .fmtSize = 40};
+  s = DecodeWav(MakeWav(extensible), "e.wav");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->FrameCount(), 2);
+
+  WavSpec longFmt{.fmtSize = 18};
+  EXPECT_NE(DecodeWav(MakeWav(longFmt), "f.wav"), nullptr);
+}
+
+TEST(DecodeWav, RefusesMalformedAndUnsupportedFiles) {
+  struct Case {
+    const char* what;
+    WavSpec spec;
+  };
+  const Case cases[] = {
+      {"IEEE float", {.format = 3, .bits = 32}},
+      {"ADPCM", {.format = 2}},
+      {"no channels", {.channels = 0}},
+      {"three channels", {.channels = 3, .data = {0, 0, 0, 0, 0, 0}}},
+      {"24-bit", {.bits = 24, .data = {0, 0, 0}}},
+      {"12-bit", {.bits = 12}},
+      {"rate 0", {.rate = 0}},
+      {"absurd rate", {.rate = 0xFFFFFFFFu}},
+      {"block align lies", {.blockAlign = 7}},
+      {"fmt chunk too small", {.fmtSize = 14}},
+      {"extensible without its extension", {.format = 0xFFFE, .fmtSize = 16}},
+      {"data before fmt", {.dataFirst = true}},
+      {"no whole frame", {.data = {1}}},
+      {"empty data", {.data = {}}},
+      {"data larger than the file", {.dataSize = 1000}},
+      {"data size at the 32-bit limit", {.dataSize = -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WavSpec spec = c.spec;
+    Bytes file = MakeWav(spec);
+    if (spec.dataSize == -2) {
+      // Patch the data chunk's size to 0xFFFFFFFF: offsets must not wrap.
+      for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
+        if (std::equal(file.begin() + static_cast<long>(i), file.begin() + static_cast<long>(i) + 4,
+                       "data")) {
+          for (int k = 4; k < 8; ++k) file[i + static_cast<std::size_t>(k)] = 0xFF;
+        }
+      }
+    }
+    EXPECT_EQ(DecodeWav(file, "x.wav"), nullptr);
+  }
+  using namespace std::string_literals;  // keeps the embedded NULs
+  for (const std::string& text :
+       {""s, "RIFF"s, "RIFF\x04\0\0\0WAVE"s, "RIFX\0\0\0\0WAVEfmt "s, "RIFF\0\0\0\0AVI LIST"s}) {
+    EXPECT_EQ(DecodeWav(Bytes(text.begin(), text.end()), "x.wav"), nullptr) << text.size();
+  }
+}
+
+TEST(DecodeWav, EveryTruncationIsRefusedAndDamageNeverReadsOutside) {
+  WavSpec spec{.channels = 2, .data = Bytes(400, 0x55), .oddChunkFirst = true};
+  const Bytes file = MakeWav(spec);
+  ASSERT_NE(DecodeWav(file, "whole.wav"), nullptr);
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    EXPECT_EQ(DecodeWav(Bytes(file.begin(), file.begin() + static_cast<long>(n)), "cut.wav"),
+              nullptr)
+        << n;
+  }
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes damaged = file;
+    for (int k = 0; k < 3; ++k) {
+      damaged[random() % 60] = static_cast<std::uint8_t>(random());
+    }
+    const Sound s = DecodeWav(damaged, "damaged.wav");
+    if (s) {
+      EXPECT_LE(s->samples.size() * 2, damaged.size());
+    }
+  }
+}
+
+TEST(DecodeOggVorbis, DecodesMonoAndStereo) {
+  const Sound mono = DecodeOggVorbis(ReadFixture("sine_mono.ogg"), "m.ogg");
+  ASSERT_NE(mono, nullptr);
+  EXPECT_EQ(mono->name, "m.ogg");
+  EXPECT_EQ(mono->sampleRate, 22050);
+  EXPECT_EQ(mono->channelCount, 1);
+  EXPECT_EQ(mono->FrameCount(), 5512);
+  int peak = 0;
+  for (std::int16_t v : mono->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_NEAR(peak, 16384, 1200);
+
+  const Sound stereo = DecodeOggVorbis(ReadFixture("sine_stereo.ogg"), "s.ogg");
+  ASSERT_NE(stereo, nullptr);
+  EXPECT_EQ(stereo->sampleRate, 44100);
+  EXPECT_EQ(stereo->channelCount, 2);
+  EXPECT_EQ(stereo->FrameCount(), 4410);
+}
+
+TEST(DecodeOggVorbis, TruncatedAndDamagedFilesGiveNoSampleAndNoFault) {
+  const Bytes file = ReadFixture("sine_stereo.ogg");
+  ASSERT_GT(file.size(), 1000u);
+  for (std::size_t n = 0; n < file.size(); n += 37) {
+    EXPECT_EQ(DecodeOggVorbis(Bytes(file.begin(), file.begin() + static_cast<long>(n)), "cut.ogg"),
+              nullptr)
+        << n;
+  }
+  Bytes trailing = file;
+  trailing.push_back(0);
+  EXPECT_EQ(DecodeOggVorbis(trailing, "trailing.ogg"), nullptr);
+  const std::string junk = "OggS this is not a stream";
+  EXPECT_EQ(DecodeOggVorbis(Bytes(junk.begin(), junk.end()), "junk.ogg"), nullptr);
+  EXPECT_EQ(DecodeOggVorbis(MakeWav(WavSpec{}), "wav.ogg"), nullptr);
+
+  // Damage anywhere breaks a page checksum: refused before decoding.
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = file;
+    damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    EXPECT_EQ(DecodeOggVorbis(damaged, "damaged.ogg"), nullptr);
+  }
+}
+
+// Rewrites every page's checksum so that damage reaches the decoder.
+void ResealOggPages(Bytes& bytes) {
+  std::size_t at = 0;
+  while (at + 27 <= bytes.size()) {
+    const std::size_t segments = bytes[at + 26];
+    std::size_t page = 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+      page += bytes[at + 27 + i];
+    if (at + page > bytes.size()) return;
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < page; ++i) {
+      const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : bytes[at + i];
+      crc ^= static_cast<std::uint32_t>(byte) << 24;
+      for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k)
+      bytes[at + 22 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+    at += page;
+  }
+}
+
+TEST(DecodeOggVorbis, DamageBehindValidChecksumsDecodesWithoutFault) {
+  for (const char* name : {"sine_mono.ogg", "sine_stereo.ogg"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = ReadFixture(name);
+    Bytes resealed = file;
+    ResealOggPages(resealed);
+    ASSERT_EQ(resealed, file);  // the checksum is the one Ogg uses
+
+    // A comment header whose vendor length is 2^32 - 1: the decoder would
+    // allocate length + 1 bytes, which wraps.
+    Bytes vendor = file;
+    const std::size_t comment =
+        std::search(vendor.begin() + 30, vendor.end(), "\x03vorbis", "\x03vorbis" + 7) -
+        vendor.begin();
+    ASSERT_LT(comment, vendor.size());
+    for (std::size_t k = 7; k < 11; ++k) vendor[comment + k] = 0xFF;
+    ResealOggPages(vendor);
+    EXPECT_EQ(DecodeOggVorbis(vendor, "vendor.ogg"), nullptr);
+
+    std::mt19937 random(5);
+    for (int round = 0; round < 600; ++round) {
+      Bytes damaged = file;
+      const int changes = 1 + static_cast<int>(random() % 3);
+      for (int k = 0; k < changes; ++k) {
+        damaged[random() % file.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+      }
+      ResealOggPages(damaged);
+      const Sound s = DecodeOggVorbis(damaged, "damaged.ogg");
+      if (s) {
+        EXPECT_LE(s->channelCount, 2);
+      }
+    }
+  }
+}
+
+TEST(LoadSound, ChoosesTheDecoderByExtensionAndFailsQuietly) {
+  HeadlessPlatform platform;
+  const auto write = [&](const char* name, const Bytes& bytes) {
+    std::ofstream(platform.dataFolder() / "wav" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  const Bytes wav = MakeWav(WavSpec{});
+  const Bytes ogg = ReadFixture("sine_mono.ogg");
+  write("a.wav", wav);
+  write("B.WAV", wav);
+  write("c.ogg", ogg);
+  write("wav-named.ogg", wav);
+  write("ogg-named.wav", ogg);
+  write("d.mp3", wav);
+  write("noext", wav);
+
+  const Sound a = LoadSound(platform.files, "wav/a.wav");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name, "wav/a.wav");
+  EXPECT_NE(LoadSound(platform.files, "wav/B.WAV"), nullptr);
+  EXPECT_NE(LoadSound(platform.files, "mallowin://data/wav/c.ogg"), nullptr);
+  for (const char* path : {"wav/wav-named.ogg", "wav/ogg-named.wav", "wav/d.mp3", "wav/noext",
+                           "wav/missing.wav", "wav", ""}) {
+    EXPECT_EQ(LoadSound(platform.files, path), nullptr) << path;
+  }
+}
+
+}  // namespace
+}  // namespace platform
