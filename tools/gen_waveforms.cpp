@@ -54,8 +54,9 @@ double Ramp(double t) { return t; }
 double Saw(double t) { return -t; }
 // Eight flat steps: a coarser, more nasal ramp.
 double SteppedRamp(double t) { return std::floor(t * 8.0) / 8.0; }
-// A ramp that bends upward: softer at its start, a stronger edge at its wrap.
-double CurvedRamp(double t) { return t * t * t; }
+// A ramp with its octave added at half strength: the even harmonics stand
+// out, a brighter, more nasal colour than the plain ramp.
+double OctaveRamp(double t) { return t + 0.5 * std::fmod(2.0 * t, 1.0); }
 double Triangle(double t) { return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t; }
 // A hard-synced ramp: an inner ramp at 2.5 times the pitch restarted every
 // cycle, the bright, vocal "sync" colour.
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   const Output outputs[] = {
       {"ramp_64.wav", Normalised(Cycle(Ramp))},
       {"ramp_b_64.wav", Normalised(Cycle(SteppedRamp))},
-      {"ramp_c_64.wav", Normalised(Cycle(CurvedRamp))},
+      {"ramp_c_64.wav", Normalised(Cycle(OctaveRamp))},
       {"saw_64.wav", Normalised(Cycle(Saw))},
       {"fx2b.wav", Normalised(Cycle(SyncRamp))},
       {"tri_64.wav", Normalised(Cycle(Triangle))},
