@@ -31,7 +31,13 @@ inline Image SolidImage(int width, int height, std::uint8_t r, std::uint8_t g, s
   auto image = std::make_shared<ImageData>();
   image->width = width;
   image->height = height;
-  for (int i = 0; i < width * height; ++i) image->rgba.insert(image->rgba.end(), {r, g, b, a});
+  image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
+    image->rgba[i] = r;
+    image->rgba[i + 1] = g;
+    image->rgba[i + 2] = b;
+    image->rgba[i + 3] = a;
+  }
   return image;
 }
 
