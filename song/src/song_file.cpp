@@ -89,7 +89,9 @@ SongFileData ParseSongText(const String& text) {
 String BuildSongText(const Song& song) {
   int largest = 0;
   for (int entry : song.positionList) largest = std::max(largest, entry);
-  const int patterns = largest + 1;
+  // The count must fit its one unit: an entry of 65535 (only a damaged file
+  // brings it) would otherwise store P as 0 and the file would not read back.
+  const int patterns = std::min(largest + 1, 0xFFFF);
   const std::size_t cells =
       static_cast<std::size_t>(PAGE_ROWS) * static_cast<std::size_t>(patterns);
 

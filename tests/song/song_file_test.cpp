@@ -404,6 +404,21 @@ TEST_F(SongFileTest, PositionEntriesAbove255WriteACompleteFile) {
   EXPECT_EQ(FileBytes(Songs() / "big2.dat"), FileBytes(Songs() / "big.dat"));
 }
 
+TEST_F(SongFileTest, TheLargestPositionEntryStillGivesAFileThatReadsBack) {
+  Song song = BusySong();
+  song.positionList[7] = 0xFFFF;  // P would be 65536, one more than a unit holds
+  const SongFileData data = ParseSongText(BuildSongText(song));
+  EXPECT_EQ(data.patternCount, 0xFFFF);
+  EXPECT_EQ(data.positionList, song.positionList);
+  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
+    ASSERT_EQ(data.instrumentTable[i], song.instrumentTable[i]) << i;
+  }
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    EXPECT_EQ(data.columns[k].Slice(0, COLUMN_CELLS), song.columns[k]) << k;
+  }
+  EXPECT_EQ(data.descriptions[30], song.descriptions[31]);
+}
+
 TEST_F(SongFileTest, PatternCountZeroGivesEmptyColumns) {
   const Bytes bytes = {'K', 'O', 'V', '1', 2, 3, 0, 9, 8};
   WriteBytes(Songs() / "zero.dat", bytes);
