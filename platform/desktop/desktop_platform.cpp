@@ -119,6 +119,9 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path dataFolder)
     desktopHeight_ = mode->height;
   }
   InstallFatalSignalHandlers();
+  // An error thrown inside a window callback cannot unwind through GLFW's C
+  // frames to the entry's handler; it gets the same report.
+  InstallUncaughtErrorReport(glfwTerminate);
   if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
 }
 

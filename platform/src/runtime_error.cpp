@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace platform {
 
@@ -46,6 +47,18 @@ void UncaughtException() {
   std::fputs("Mallowin Runtime Error : Uncaught Mallowin Exception\n", stdout);
   std::fflush(stdout);
   std::exit(-1);
+}
+
+namespace {
+void (*uncaughtShutdown)() = nullptr;
+}  // namespace
+
+void InstallUncaughtErrorReport(void (*shutdown)()) {
+  uncaughtShutdown = shutdown;
+  std::set_terminate([] {
+    if (uncaughtShutdown) uncaughtShutdown();
+    UncaughtException();
+  });
 }
 
 void InstallFatalSignalHandlers() {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "child_process.h"
@@ -22,6 +23,14 @@ TEST(RuntimeErrorTest, ReportsGoToStandardOutputAndExitWithMinusOne) {
        "Mallowin Runtime Error : App has already been created\n\n"},
       {"uncaught", [] { UncaughtException(); },
        "Mallowin Runtime Error : Uncaught Mallowin Exception\n"},
+      {"thrown where nothing catches it",
+       [] {
+         InstallUncaughtErrorReport([] { std::fputs("shut down\n", stdout); });
+         // A noexcept frame stands for the window system's C callbacks.
+         void (*volatile thrower)() = [] { throw std::runtime_error("lost"); };
+         [thrower]() noexcept { thrower(); }();
+       },
+       "shut down\nMallowin Runtime Error : Uncaught Mallowin Exception\n"},
       {"segv",
        [] {
          InstallFatalSignalHandlers();

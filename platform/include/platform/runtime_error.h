@@ -17,6 +17,10 @@ inline constexpr std::string_view kRuntimeErrorPrefix = "Mallowin Runtime Error 
 // Exception" and exits with -1.
 [[noreturn]] void UncaughtException();
 
+// Makes an error object that no handler catches (std::terminate) end with the
+// UncaughtException report, after calling shutdown (may be null).
+void InstallUncaughtErrorReport(void (*shutdown)());
+
 // Installs the report of segmentation faults ("Memory access violation"),
 // illegal instructions ("Illegal instruction") and floating-point exception
 // signals ("Floating point exception").
