@@ -33,7 +33,7 @@ void PutTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
   unsigned format = 1;
   unsigned channels = 1;
   std::uint32_t rate = 8372;
@@ -46,7 +46,7 @@ struct WavSpec {
   bool oddChunkFirst = false;  // an odd-sized LIST chunk, padded, before fmt
 };
 
-Bytes MakeWav(const WavSpec& s) {
+Bytes MakeWav(const WavLayout& s) {
   Bytes fmt;
   Put16(fmt, s.format);
   Put16(fmt, s.channels);
@@ -93,7 +93,7 @@ Bytes ReadFixture(const char* name) {
 }
 
 TEST(DecodeWav, ReadsPcmOfEachWidthAndLayout) {
-  WavSpec mono16;
+  WavLayout mono16;
   Sound s = DecodeWav(MakeWav(mono16), "a.wav");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->name, "a.wav");
@@ -101,36 +101,36 @@ TEST(DecodeWav, ReadsPcmOfEachWidthAndLayout) {
   EXPECT_EQ(s->channelCount, 1);
   EXPECT_EQ(s->samples, (std::vector<std::int16_t>{4096, -4097}));
 
-  WavSpec mono8{.rate = 11025, .bits = 8, .data = {0, 128, 255}};
+  WavLayout mono8{.rate = 11025, .bits = 8, .data = {0, 128, 255}};
   s = DecodeWav(MakeWav(mono8), "b.wav");  // an odd data size with its pad byte
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->samples, (std::vector<std::int16_t>{-32768, 0, 32512}));
 
-  WavSpec stereo16{.channels = 2, .rate = 96000, .data = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0}};
+  WavLayout stereo16{.channels = 2, .rate = 96000, .data = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0}};
   s = DecodeWav(MakeWav(stereo16), "c.wav");  // a half frame at the end is dropped
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->channelCount, 2);
   EXPECT_EQ(s->FrameCount(), 2);
   EXPECT_EQ(s->samples, (std::vector<std::int16_t>{1, 2, 3, 4}));
 
-  WavSpec stereo8{.channels = 2, .bits = 8, .data = {128, 129}, .oddChunkFirst = true};
+  WavLayout stereo8{.channels = 2, .bits = 8, .data = {128, 129}, .oddChunkFirst = true};
   s = DecodeWav(MakeWav(stereo8), "d.wav");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->samples, (std::vector<std::int16_t>{0, 256}));
 
-  WavSpec extensible{.format = 0xFFFE, .fmtSize = 40};
+  WavLayout extensible{.format = 0xFFFE, .fmtSize = 40};
   s = DecodeWav(MakeWav(extensible), "e.wav");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->FrameCount(), 2);
 
-  WavSpec longFmt{.fmtSize = 18};
+  WavLayout longFmt{.fmtSize = 18};
   EXPECT_NE(DecodeWav(MakeWav(longFmt), "f.wav"), nullptr);
 }
 
 TEST(DecodeWav, RefusesMalformedAndUnsupportedFiles) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavLayout layout;
   };
   const Case cases[] = {
       {"IEEE float", {.format = 3, .bits = 32}},
@@ -152,9 +152,9 @@ TEST(DecodeWav, RefusesMalformedAndUnsupportedFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WavSpec spec = c.spec;
-    Bytes file = MakeWav(spec);
-    if (spec.dataSize == -2) {
+    WavLayout layout = c.layout;
+    Bytes file = MakeWav(layout);
+    if (layout.dataSize == -2) {
       // Patch the data chunk's size to 0xFFFFFFFF: offsets must not wrap.
       for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
         if (std::equal(file.begin() + static_cast<long>(i), file.begin() + static_cast<long>(i) + 4,
@@ -173,8 +173,8 @@ TEST(DecodeWav, RefusesMalformedAndUnsupportedFiles) {
 }
 
 TEST(DecodeWav, EveryTruncationIsRefusedAndDamageNeverReadsOutside) {
-  WavSpec spec{.channels = 2, .data = Bytes(400, 0x55), .oddChunkFirst = true};
-  const Bytes file = MakeWav(spec);
+  WavLayout layout{.channels = 2, .data = Bytes(400, 0x55), .oddChunkFirst = true};
+  const Bytes file = MakeWav(layout);
   ASSERT_NE(DecodeWav(file, "whole.wav"), nullptr);
   for (std::size_t n = 0; n < file.size(); ++n) {
     EXPECT_EQ(DecodeWav(Bytes(file.begin(), file.begin() + static_cast<long>(n)), "cut.wav"),
@@ -225,7 +225,7 @@ TEST(DecodeOggVorbis, TruncatedAndDamagedFilesGiveNoSampleAndNoFault) {
   EXPECT_EQ(DecodeOggVorbis(trailing, "trailing.ogg"), nullptr);
   const std::string junk = "OggS this is not a stream";
   EXPECT_EQ(DecodeOggVorbis(Bytes(junk.begin(), junk.end()), "junk.ogg"), nullptr);
-  EXPECT_EQ(DecodeOggVorbis(MakeWav(WavSpec{}), "wav.ogg"), nullptr);
+  EXPECT_EQ(DecodeOggVorbis(MakeWav(WavLayout{}), "wav.ogg"), nullptr);
 
   // Damage anywhere breaks a page checksum: refused before decoding.
   std::mt19937 random(11);
@@ -299,7 +299,7 @@ TEST(LoadSound, ChoosesTheDecoderByExtensionAndFailsQuietly) {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   };
-  const Bytes wav = MakeWav(WavSpec{});
+  const Bytes wav = MakeWav(WavLayout{});
   const Bytes ogg = ReadFixture("sine_mono.ogg");
   write("a.wav", wav);
   write("B.WAV", wav);
