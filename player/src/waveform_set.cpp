@@ -1,5 +1,8 @@
 #include "player/waveform_set.h"
 
+#include <array>
+#include <utility>
+
 namespace player {
 
 WaveformSet LoadWaveformSet(platform::Files& files) {
@@ -16,38 +19,21 @@ WaveformSet LoadWaveformSet(platform::Files& files) {
 bool WAVE_SELECTION(const WaveformSet& set, int waveform, Sound& primary, Sound& secondary) {
   // Waves 1 to 3 pair a ramp with the detuned saw (the pulse-width voices);
   // the others pair their wave with silence.
-  switch (waveform) {
-    case 1:
-      primary = set.rampBWave;
-      secondary = set.sawWave;
-      return true;
-    case 2:
-      primary = set.rampCWave;
-      secondary = set.sawWave;
-      return true;
-    case 3:
-      primary = set.rampWave;
-      secondary = set.sawWave;
-      return true;
-    case 4:
-      primary = set.triWave;
-      secondary = set.zeroWave;
-      return true;
-    case 5:
-      primary = set.rampBWave;
-      secondary = set.zeroWave;
-      return true;
-    case 6:
-      primary = set.fxWave;
-      secondary = set.zeroWave;
-      return true;
-    case 7:
-      primary = set.noiseWave;
-      secondary = set.zeroWave;
-      return true;
-    default:
-      return false;
-  }
+  using Slot = Sound WaveformSet::*;
+  static constexpr std::array<std::pair<Slot, Slot>, 7> kPairs = {{
+      {&WaveformSet::rampBWave, &WaveformSet::sawWave},
+      {&WaveformSet::rampCWave, &WaveformSet::sawWave},
+      {&WaveformSet::rampWave, &WaveformSet::sawWave},
+      {&WaveformSet::triWave, &WaveformSet::zeroWave},
+      {&WaveformSet::rampBWave, &WaveformSet::zeroWave},
+      {&WaveformSet::fxWave, &WaveformSet::zeroWave},
+      {&WaveformSet::noiseWave, &WaveformSet::zeroWave},
+  }};
+  if (waveform < 1 || waveform > static_cast<int>(kPairs.size())) return false;
+  const auto& [first, second] = kPairs[static_cast<std::size_t>(waveform - 1)];
+  primary = set.*first;
+  secondary = set.*second;
+  return true;
 }
 
 }  // namespace player
