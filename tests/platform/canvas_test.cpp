@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "image_fixtures.h"
 
 namespace platform {
@@ -274,8 +273,7 @@ TEST(Canvas, WritesItsPictureAsPng) {
       std::filesystem::temp_directory_path() /
       ("nebb-canvas-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
   ASSERT_TRUE(canvas.WritePng(path.string()));
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  const testfiles::Bytes bytes = testfiles::FileBytes(path);
   std::filesystem::remove(path);
   const Image image = DecodeImage(bytes);
   ASSERT_TRUE(image);

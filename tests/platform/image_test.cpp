@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "image_fixtures.h"
 #include "platform/canvas.h"
 #include "platform/media.h"
@@ -99,9 +98,7 @@ TEST(Font, GlyphsAreTheStripWidthDiv96ByItsHeight) {
 
 // The generated assets, as the build wrote them into the data folder.
 Image BuiltAsset(const std::string& name) {
-  std::ifstream file(std::filesystem::path(NEBB_DATA_DIR) / name, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-  return DecodeImage(bytes);
+  return DecodeImage(testfiles::FileBytes(std::filesystem::path(NEBB_DATA_DIR) / name));
 }
 
 int InkInBox(const ImageData& image, int x0, int y0, int x1, int y1) {

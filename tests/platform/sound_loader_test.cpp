@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "platform/headless.h"
 #include "platform/media.h"
 
@@ -86,10 +86,8 @@ Bytes MakeWav(const WavLayout& s) {
 }
 
 Bytes ReadFixture(const char* name) {
-  std::ifstream in(
-      std::filesystem::path(NEBB_TEST_SOURCE_DIR) / "platform" / "sound_fixtures" / name,
-      std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return testfiles::FileBytes(std::filesystem::path(NEBB_TEST_SOURCE_DIR) / "platform" /
+                              "sound_fixtures" / name);
 }
 
 TEST(DecodeWav, ReadsPcmOfEachWidthAndLayout) {
@@ -295,9 +293,7 @@ TEST(DecodeOggVorbis, DamageBehindValidChecksumsDecodesWithoutFault) {
 TEST(LoadSound, ChoosesTheDecoderByExtensionAndFailsQuietly) {
   HeadlessPlatform platform;
   const auto write = [&](const char* name, const Bytes& bytes) {
-    std::ofstream(platform.dataFolder() / "wav" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testfiles::WriteBytes(platform.dataFolder() / "wav" / name, bytes);
   };
   const Bytes wav = MakeWav(WavLayout{});
   const Bytes ogg = ReadFixture("sine_mono.ogg");

@@ -3,20 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "song/note_codes.h"
+#include "file_helpers.h"
 #include "text_printer.h"
 
 namespace song {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using testfiles::Bytes;
+using testfiles::FileBytes;
+using testfiles::FolderEntries;
+using testfiles::WriteBytes;
 using platform::DecodeText;
 
 Song NewSong() {
@@ -57,30 +59,10 @@ Song BusySong() {
   return song;
 }
 
-Bytes FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& file, const Bytes& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 Bytes Encoded(const String& text) {
   Bytes bytes;
   platform::EncodeText(text, bytes);
   return bytes;
-}
-
-// Every file of a folder, temporary files included.
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class SongFileTest : public ::testing::Test {
