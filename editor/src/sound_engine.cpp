@@ -34,9 +34,4 @@ int SoundEngine::StartEditor() {
   return 0;
 }
 
-// The update cycle and the screen come with their own files.
-int SoundEngine::UpdateEditor() { return 0; }
-
-int SoundEngine::RenderEditor() { return 0; }
-
 }  // namespace editor

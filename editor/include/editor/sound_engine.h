@@ -59,6 +59,56 @@ class SoundEngine : public platform::App {
   int UpdateEditor();
   int RenderEditor();
 
+  // ---- Update cycle and playback control (update_cycle.cpp) ----
+  void TickSequencer();
+  void ToggleChannel(int channel);
+  void ToggleFollow();
+  void ToggleLayout();
+  void ToggleEditMode();
+  void TogglePlayback();
+  // The fifteen spinners, in their order, each writing its clamped result back.
+  void RunSpinners();
+
+  // ---- Text boxes, file commands and navigation (edit_input.cpp) ----
+  // Every step of the editing update, in order; editing and standby only.
+  void HandleEditInput();
+  void EditSongName();
+  void EditDescription();
+  void GoHome();
+  void SaveCommand();
+  void LoadCommand();
+  void InsertPosition();
+  void DeletePosition();
+  void MoveCursorColumn();
+  void PreviousPosition();
+  void NextPosition();
+  void MoveCursorRow();
+  void FetchTypedChar();
+
+  // ---- Cell editing (cell_editing.cpp) ----
+  void EnterVolumeDigit();
+  void TransposeDown();
+  void TransposeUp();
+  void DeleteRow();
+  void InsertRow();
+  void EnterNote();
+
+  // ---- Blocks (blocks.cpp) ----
+  // MarkBlock and the block end following the cursor.
+  void MarkBlock();
+  void CopyBlock();
+  void PasteBlock();
+
+  // ---- Key preview (preview.cpp) ----
+  void SelectPreviewWaves();
+  void ResetPreviewVoice();
+  void PreviewNote();
+  void UpdatePreview();
+
+  // ---- Screen (screen.cpp) and frame overlay (overlay.cpp) ----
+  void DrawEditor();
+  void DrawOverlay();
+
   platform::Services& services;
 
   // Assets. An asset that cannot be loaded stays empty.
@@ -115,6 +165,12 @@ class SoundEngine : public platform::App {
   String lastNoteKey;
   int currentOctave = 2;
   PreviewVoice previewVoice;
+
+  // The one typed character of this update, taken by FetchTypedChar after the
+  // text boxes took theirs, for the later steps of the same HandleEditInput:
+  // its code (0 when none, after the US swap) and as a one-unit text.
+  int typedChar = 0;
+  String typedText;
 
   std::array<String, song::CHANNEL_COUNT> channelStateText;
   std::array<int, song::CHANNEL_COUNT> meterLevel{};

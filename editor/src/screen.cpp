@@ -1,0 +1,7 @@
+#include "editor/sound_engine.h"
+
+namespace editor {
+
+void SoundEngine::DrawEditor() {}
+
+}  // namespace editor
