@@ -1,0 +1,284 @@
+"""The real tracker under a virtual X server, driven as a user drives it.
+
+`Tracker` starts the program in a data folder of its own (the fonts, button
+sheets and waveforms of the build, an empty songs folder), finds its window,
+sends keys and clicks through xdotool and reads the window back with
+ImageMagick's `import`. There is no window manager: the keyboard goes where
+`xdotool windowfocus` put the focus, and a dialog has to be given the focus
+before it can be answered.
+
+Every action waits for a condition instead of a fixed time: the editor reads
+one typed character per update and counts a key once per update, so an action
+is sent only once the picture has shown the previous one and has settled.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+WIDTH, HEIGHT = 640, 475
+TITLE = "NEBB Tracker v1.704"
+
+COLOR_HEADER = (38, 38, 38)
+COLOR_STATUS = (171, 37, 104)
+STATUS_X = 473  # 43 characters of 11 pixels precede the status text
+
+# Characters that xdotool types without Shift on the server's US keymap.
+# Shift is a key of the editor (block marking), so it must never be pressed.
+_UNSHIFTED = set("abcdefghijklmnopqrstuvwxyz0123456789-./ ")
+_KEYCODE_LESS = "94"  # the "<>" key: "<" without Shift
+
+ASSETS = ["editorfont.png", "platform_font.png", "button1.png", "button_navrow.png", "wav"]
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*args, timeout=30, check=True, **kwargs):
+    result = subprocess.run(args, capture_output=True, timeout=timeout, **kwargs)
+    if check and result.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed ({result.returncode}): "
+                      f"{result.stderr.decode(errors='replace').strip()}")
+    return result
+
+
+def wait_for(condition, timeout, what, interval=0.05):
+    """Polls condition() until it gives a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def read_png_rgb(path):
+    """The pixels of a PNG as RGB bytes, through ImageMagick's `stream`."""
+    width, height = png_size(path)
+    data = run("stream", "-map", "rgb", "-storage-type", "char", path, "-").stdout
+    if len(data) != width * height * 3:
+        raise Failure(f"{path}: {len(data)} bytes of pixels for {width}x{height}")
+    return width, height, data
+
+
+class Font:
+    """The editor's bitmap font: one strip of 96 glyphs for codes 32 to 127."""
+
+    def __init__(self, path):
+        self.width, self.height = png_size(path)
+        rgba = run("stream", "-map", "rgba", "-storage-type", "char", path, "-").stdout
+        self.glyph_width = self.width // 96
+        self.ink = [[rgba[(y * self.width + x) * 4 + 3] == 255 for x in range(self.width)]
+                    for y in range(self.height)]
+
+    def render_status(self, text):
+        """The status region (x 473 to 639, y 0 to 13) as the overlay draws `text`."""
+        w, h = WIDTH - STATUS_X, 14
+        pixels = [list(COLOR_HEADER) for _ in range(w * h)]
+        pen = 0
+        for ch in text:
+            code = ord(ch)
+            if code < 32 or code > 127:
+                continue
+            for gy in range(self.height):
+                y = gy - 1  # the text is drawn at y -1
+                if not 0 <= y < h:
+                    continue
+                for gx in range(self.glyph_width):
+                    x = pen + gx
+                    if x < w and self.ink[gy][(code - 32) * self.glyph_width + gx]:
+                        pixels[y * w + x] = list(COLOR_STATUS)
+            pen += self.glyph_width
+        return bytes(v for p in pixels for v in p)
+
+
+def crop(shot, x0, y0, x1, y1):
+    rows = [shot[(y * WIDTH + x0) * 3:(y * WIDTH + x1) * 3] for y in range(y0, y1)]
+    return b"".join(rows)
+
+
+def write_ppm(path, rgb, width=WIDTH, height=HEIGHT):
+    with open(path, "wb") as f:
+        f.write(f"P6 {width} {height} 255\n".encode() + rgb)
+
+
+class Tracker:
+    """One run of the program in its own data folder under `workdir`."""
+
+    def __init__(self, program, closer, workdir, build_data, wave_file=None):
+        self.program, self.closer = program, closer
+        self.workdir = workdir
+        self.app_dir = os.path.join(workdir, "app")
+        self.data = os.path.join(self.app_dir, "data")
+        self.songs = os.path.join(self.data, "songs")
+        os.makedirs(self.songs, exist_ok=True)
+        for name in ASSETS:
+            link = os.path.join(self.data, name)
+            if not os.path.lexists(link):
+                os.symlink(os.path.join(build_data, name), link)
+        # The program finds its data beside its own file, so it runs from a copy.
+        self.exe = os.path.join(self.app_dir, os.path.basename(program))
+        shutil.copy2(program, self.exe)
+        self.wave_file = wave_file
+        self.font = Font(os.path.join(build_data, "editorfont.png"))
+        self.process = None
+        self.wid = None
+        self.last = None
+
+    # ---- process --------------------------------------------------------
+    def environment(self):
+        env = dict(os.environ, GSETTINGS_BACKEND="memory")
+        env.pop("ALSOFT_DRIVERS", None)
+        if self.wave_file:
+            # OpenAL Soft's wave writer, in real time, 16-bit stereo at 48 kHz.
+            conf = os.path.join(self.workdir, "alsoft.conf")
+            with open(conf, "w") as f:
+                f.write("[general]\ndrivers = wave\nfrequency = 48000\nchannels = stereo\n"
+                        "sample-type = int16\nperiod_size = 256\n"
+                        f"[wave]\nfile = {self.wave_file}\n")
+            env["ALSOFT_CONF"] = conf
+        else:
+            env["ALSOFT_DRIVERS"] = "null"
+        return env
+
+    def start(self):
+        self.stdout = open(os.path.join(self.workdir, "program.out"), "wb")
+        self.stderr = open(os.path.join(self.workdir, "program.err"), "wb")
+        self.process = subprocess.Popen([self.exe], stdout=self.stdout, stderr=self.stderr,
+                                        stdin=subprocess.DEVNULL, env=self.environment(),
+                                        cwd=self.workdir)
+        self.wid = self.find_window("^" + re.escape(TITLE) + "$")
+        size = run("xdotool", "getwindowgeometry", self.wid).stdout.decode()
+        if f"{WIDTH}x{HEIGHT}" not in size:
+            raise Failure(f"window geometry: {size}")
+        self.focus()
+        # The first frames show the overlay over an unpainted screen; the
+        # editor is ready for input once its picture has settled.
+        self.last = self.settle()
+        return self
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def output(self):
+        self.stdout.flush()
+        self.stderr.flush()
+        with open(self.stdout.name, "rb") as f:
+            out = f.read()
+        with open(self.stderr.name, "rb") as f:
+            err = f.read()
+        return out, err
+
+    def close_window(self):
+        """The window manager's close request; returns the exit code."""
+        run(self.closer, self.wid)
+        try:
+            return self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program still runs 10 s after the close request")
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    # ---- windows --------------------------------------------------------
+    def find_window(self, pattern, timeout=20):
+        def search():
+            if self.process and self.process.poll() is not None:
+                raise Failure(f"the program ended with {self.process.returncode} "
+                              f"while waiting for a window {pattern!r}")
+            found = run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
+            ids = found.stdout.decode().split()
+            return ids[0] if ids else None
+
+        return wait_for(search, timeout, f"a window named {pattern!r}", interval=0.1)
+
+    def window_gone(self, wid):
+        return run("xdotool", "getwindowname", wid, check=False).returncode != 0
+
+    def focus(self, wid=None):
+        run("xdotool", "windowfocus", "--sync", wid or self.wid)
+
+    # ---- pictures -------------------------------------------------------
+    def shot(self):
+        data = run("import", "-window", self.wid, "-depth", "8", "rgb:-").stdout
+        if len(data) != WIDTH * HEIGHT * 3:
+            raise Failure(f"screenshot of {len(data)} bytes")
+        return data
+
+    def settle(self, timeout=10):
+        """The picture once two shots a few updates apart agree."""
+        state = {"previous": self.shot()}
+
+        def same():
+            time.sleep(0.08)
+            current = self.shot()
+            if current == state["previous"]:
+                return current
+            state["previous"] = current
+            return None
+
+        return wait_for(same, timeout, "the window's picture to settle", interval=0)
+
+    def act(self, send, what):
+        """Sends one input and waits until the picture has shown it and settled."""
+        before = self.last
+        send()
+        wait_for(lambda: self.shot() != before, 5, f"the window to show {what}")
+        self.last = self.settle()
+
+    def status_is(self, text, shot=None):
+        shot = shot or self.shot()
+        return crop(shot, STATUS_X, 0, WIDTH, 14) == self.font.render_status(text)
+
+    def wait_status(self, text, timeout=10):
+        wait_for(lambda: self.status_is(text), timeout, f"the status line to read {text!r}")
+        self.last = self.settle()
+
+    # ---- input ----------------------------------------------------------
+    def send_key(self, name):
+        run("xdotool", "key", name)
+
+    def send_char(self, c):
+        if c == "<":
+            run("xdotool", "key", _KEYCODE_LESS)
+        elif c in _UNSHIFTED:
+            run("xdotool", "type", c)
+        else:
+            raise Failure(f"cannot type {c!r} without Shift")
+
+    def send_click(self, x, y):
+        run("xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1")
+
+    def key(self, name):
+        self.act(lambda: self.send_key(name), f"the key {name}")
+
+    def char(self, c):
+        self.act(lambda: self.send_char(c), f"the character {c!r}")
+
+    def click(self, x, y, what):
+        self.act(lambda: self.send_click(x, y), what)
+
+    # ---- dialogs --------------------------------------------------------
+    def answer_dialog(self, title_pattern, keys, text=None):
+        """Focuses a zenity dialog, types `text` (if any) and presses `keys`.
+        Waits until the dialog has gone and gives the main window the focus again."""
+        wid = self.find_window(title_pattern)
+        self.focus(wid)
+        if text is not None:
+            run("xdotool", "type", "--delay", "20", text)
+        run("xdotool", "key", "--delay", "50", *keys)
+        wait_for(lambda: self.window_gone(wid), 10, f"the dialog {title_pattern!r} to close")
+        self.focus()

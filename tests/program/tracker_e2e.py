@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real tracker under a virtual X server.
+
+Usage: tracker_e2e.py <scenario> --program build/nebb-tracker
+           --closer build/tests/program/nebb-close-window --data build/data [--keep DIR]
+
+Scenarios:
+  song   a song typed with keys and spinner clicks, saved through the question
+         box (OK), played with F1 into OpenAL Soft's wave writer, and the window
+         closed during playback: the saved file and "tmp.dat" hold the bytes
+         the typed actions imply, the notes sound where the rows put them and
+         an octave up doubles the fundamental, the exit code is 0.
+  files  a save answered with Cancel leaves the file alone and says "Save
+         Failed..."; a song picked in the file chooser loads and reaches
+         "tmp.dat" at the next F2; a typed path that does not exist and a
+         cancelled chooser both say "Loading Failed!".
+  screens  the window in the states of the editor's golden images matches them
+         pixel for pixel.
+
+Needs DISPLAY (run it under xvfb-run), xdotool, ImageMagick, zenity.
+"""
+
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
+
+import kov1  # noqa: E402
+import sound  # noqa: E402
+from desktop import Failure, Tracker, wait_for  # noqa: E402
+import screens  # noqa: E402
+
+# Spinner points (x, y) as the editor's hit tests take them: the minus half
+# spans x to x + 16, the plus half x + 16 to x + 32, both y + 2 to y + 14.
+SPINNERS = {"OCT": (473, 360), "SPD": (473, 372), "LEN": (473, 384), "INSTRUMENT": (561, 144),
+            "WAV": (561, 168), "PWM": (561, 180), "ENV": (561, 204), "ARP1": (561, 228),
+            "ARP2": (593, 228), "ISPD": (561, 240), "SWP": (561, 192), "AMT": (561, 252),
+            "RPT": (561, 264), "E2P": (561, 216), "POS": (385, 12)}
+INPUT_LINE = (190, 450)
+SAVE_QUESTION = "^File Operation$"
+FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
+
+# The waveforms are one 64-frame cycle at 8372 Hz: rate 1.0 sounds 130.8125 Hz.
+BASE_HZ = 8372 / 64
+SEMITONE = 2 ** (1 / 12)
+TICK = 1 / 50
+
+
+class Session:
+    """Sends each action to the program and to the model of its song alike."""
+
+    def __init__(self, tracker, model):
+        self.t, self.m = tracker, model
+
+    def spinner(self, name, step, times=1):
+        x, y = SPINNERS[name]
+        for _ in range(times):
+            self.t.click(x + (24 if step > 0 else 8), y + 8, f"a click on the {name} spinner")
+            self.m.spinner(name, step)
+
+    def edit_toggle(self):
+        self.t.key("space")
+        self.m.edit_toggle()
+
+    def keys(self, *names):
+        for name in names:
+            self.t.key(name)
+            self.m.key(name)
+
+    def chars(self, text):
+        for c in text:
+            self.t.char(c)
+            self.m.char(c)
+
+    def name(self, text):
+        self.t.click(*INPUT_LINE, "a click on the input line")
+        self.m.click_input_line()
+        self.chars(text)
+        self.keys("Return")
+
+    def note(self, key, volume=None):
+        """A note on the cursor row; a volume digit typed over it, if given.
+        The cursor ends one row down in the note column."""
+        self.chars(key)
+        if volume is not None:
+            self.keys("Right", "Up")
+            self.chars(volume)
+            self.keys("Left")
+
+
+def check_file(path, expected, what):
+    with open(path, "rb") as f:
+        actual = f.read()
+    if actual != expected:
+        raise Failure(f"{what} differs from the expected song file:\n"
+                      + kov1.describe_difference(actual, expected))
+
+
+def check_exit(tracker, status):
+    out, err = tracker.output()
+    if status != 0:
+        raise Failure(f"exit code {status} after the close request; output {out!r} {err!r}")
+    if out or err:
+        raise Failure(f"the program printed: {out!r} {err!r}")
+
+
+# ---- song ---------------------------------------------------------------
+
+def type_song(s):
+    """Two channels, a note-off after each note, an octave up by spinner.
+
+    Rows (speed 4): channel 1 C at octave 2 on row 0 (volume F), off on row 4;
+    channel 2 E on row 8 (volume C), off on row 12; channel 1 C at octave 3 on
+    row 16 (volume F), off on row 20. Instrument 2 with the triangle (WAV 4).
+    Returns the (row, frequency) of each note."""
+    s.spinner("INSTRUMENT", +1)
+    s.spinner("WAV", +1, times=3)
+    s.edit_toggle()
+    s.note("q", volume="f")       # row 0; the cursor is then on row 1
+    s.keys("Down", "Down", "Down")
+    s.note("<")                   # row 4
+    s.keys("Tab", "Down", "Down", "Down")
+    s.note("e", volume="c")       # row 8
+    s.keys("Down", "Down", "Down")
+    s.note("<")                   # row 12
+    s.spinner("OCT", +1)
+    s.keys("Left", "Left", "Down", "Down", "Down")
+    s.note("q", volume="f")       # row 16
+    s.keys("Down", "Down", "Down")
+    s.note("<")                   # row 20
+    c4 = BASE_HZ * 2.0
+    return [(0, c4), (8, c4 * SEMITONE ** 4), (16, c4 * 2)]
+
+
+def check_sound(capture, after, notes, speed):
+    row = speed * TICK
+    spans = [sp for sp in sound.sounding_spans(capture) if sp[0] >= after]
+    if len(spans) < len(notes) + 1:
+        raise Failure(f"{len(spans)} notes heard after the start, expected at least "
+                      f"{len(notes) + 1}: {spans}")
+    start = spans[0][0]
+    loop = 32 * row
+    expected = [(r * row, 4 * row) for r, _ in notes] + [(loop, 4 * row)]
+    tolerance = 0.03  # a tick and a mixing period; a row is 0.08 s
+    report = []
+    for (begin, end), (offset, length) in zip(spans, expected):
+        report.append(f"  {begin - start:.3f} s for {end - begin:.3f} s "
+                      f"(expected {offset:.3f} s for {length:.3f} s)")
+    text = "\n".join(report)
+    for (begin, end), (offset, length) in zip(spans, expected):
+        if abs(begin - start - offset) > tolerance or abs(end - begin - length) > tolerance:
+            raise Failure("notes do not sound where the song puts them:\n" + text)
+    heard = []
+    for (begin, _), (_, hz) in zip(spans, notes):
+        # From the end of the envelope's fall (eight ticks) on, the level holds.
+        f = sound.fundamental(capture, begin + 8 * TICK + 0.02, length=0.1)
+        heard.append(f)
+        if abs(f / hz - 1) > 0.01:
+            raise Failure(f"a note sounds at {f:.2f} Hz, expected {hz:.2f} Hz")
+    ratio = heard[2] / heard[0]
+    if abs(ratio - 2) > 0.01:
+        raise Failure(f"an octave up sounds {ratio:.4f} times the fundamental, expected 2")
+    print("notes:\n" + text)
+    print("fundamentals: " + ", ".join(f"{f:.2f} Hz" for f in heard)
+          + f"; octave ratio {ratio:.4f}")
+
+
+def scenario_song(args, work):
+    wave = os.path.join(work, "out.wav")
+    t = Tracker(args.program, args.closer, work, args.data, wave_file=wave).start()
+    try:
+        s = Session(t, kov1.EditorModel())
+        notes = type_song(s)
+
+        s.name("e2e-song.dat")
+        t.send_key("F11")
+        t.answer_dialog(SAVE_QUESTION, ["Return"])
+        t.wait_status("File Saved...")
+        saved = os.path.join(t.songs, "e2e-song.dat")
+        expected = kov1.encode(s.m.song)
+        check_file(saved, expected, "the saved song")
+        print("ok: saved through the question box")
+
+        tmp = os.path.join(t.songs, "tmp.dat")
+        start_at = os.path.getsize(wave) / 4 / 48000
+        t.send_key("F1")
+        expected_tmp = s.m.play_from_start()
+        wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
+        check_file(tmp, expected_tmp, "songs/tmp.dat after F1")
+        print("ok: tmp.dat holds the typed song")
+        t.wait_status("Playing...")
+
+        # The wave writer keeps real time: wait until one loop of the song
+        # and its first note again are on disk, then close while it plays.
+        speed = s.m.song.speed
+        enough = start_at + (8 + 32 * speed + 8 * speed) * TICK + 0.5
+        wait_for(lambda: os.path.getsize(wave) / 4 / 48000 > enough, 20,
+                 "the wave writer to capture a loop of the song")
+        if not t.alive():
+            raise Failure("the program ended during playback")
+        check_exit(t, t.close_window())
+        check_file(saved, expected, "the saved song after the close")
+        check_file(tmp, expected_tmp, "songs/tmp.dat after the close")
+        print("ok: closed during playback with exit code 0, files intact")
+
+        check_sound(sound.read_wave(wave), start_at - 0.05, notes, speed)
+        print("ok: notes where the song puts them, octave doubles the fundamental")
+    finally:
+        t.kill()
+
+
+# ---- files --------------------------------------------------------------
+
+def busy_song():
+    """A song that differs from a new one in every stored field, with numbers
+    that take two bytes, and that the editor keeps as it is while instrument 1
+    and position 0 are current."""
+    song = kov1.Song()
+    song.speed = 7
+    song.song_length = 3 * 32
+    song.position_list[:6] = [0, 2, 1, 2, 0, 130]
+    cells = [(0, 0, "q", "F", "1", "2"), (1, 5, "p", "8", "3", "3"), (2, 31, "<", "8", "1", "0"),
+             (3, 32, "y", "4", "5", "1"), (0, 40, "+", "8", "0", "0"), (1, 70, "#", "A", "0", "0"),
+             (2, 64, "-", "0", "0", "0"), (3, 130 * 32 + 7, "z", "C", "F", "2")]
+    for ch, r, note, vol, inst, octave in cells:
+        for k, value in enumerate((note, vol, inst, octave)):
+            song.set_cell(4 * k + ch, r, value)
+    # Instrument 1 within the panel's ranges; others anything up to 255.
+    song.instrument_table[8:16] = [4, 9, 0x13, 0x9C, 200, 3, 4, 7]
+    song.instrument_table[16:24] = [2, 15, 0x1F, 0xFF, 255, 15, 12, 12]
+    song.instrument_table[240:249] = [250, 251, 252, 253, 254, 255, 128, 129, 130]
+    song.descriptions[3] = "bass über alles"
+    song.descriptions[31] = "last one"
+    return song
+
+
+def scenario_files(args, work):
+    t = Tracker(args.program, args.closer, work, args.data)
+    keep = os.path.join(t.songs, "keep.dat")
+    with open(keep, "wb") as f:
+        f.write(kov1.encode(kov1.Song()))
+    keep_stat = os.stat(keep)
+    loaded = kov1.encode(busy_song())
+    with open(os.path.join(t.songs, "busy.dat"), "wb") as f:
+        f.write(loaded)
+    tmp = os.path.join(t.songs, "tmp.dat")
+
+    t.start()
+    try:
+        s = Session(t, kov1.EditorModel())
+        s.edit_toggle()
+        s.note("w")
+        s.name("keep.dat")
+        t.send_key("F11")
+        t.answer_dialog(SAVE_QUESTION, ["shift+Tab", "space"])  # the Cancel button
+        t.wait_status("Save Failed...")
+        check_file(keep, kov1.encode(kov1.Song()), "a file after a cancelled save")
+        if os.stat(keep).st_mtime_ns != keep_stat.st_mtime_ns:
+            raise Failure("a cancelled save touched the file")
+        print("ok: Cancel says \"Save Failed...\" and leaves the file alone")
+
+        def load(path, keys=("Return",)):
+            t.send_key("F12")
+            t.answer_dialog(FILE_CHOOSER, list(keys), text=path)
+
+        def play_and_stop(what):
+            t.send_key("F2")
+            wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
+            check_file(tmp, loaded, what)
+            t.wait_status("Playing...")
+            t.send_key("F2")
+            t.wait_status("Standby...")
+            os.remove(tmp)
+
+        load(os.path.join(t.songs, "busy.dat"))
+        t.wait_status("File Loaded...")
+        play_and_stop("songs/tmp.dat after loading a song")
+        print("ok: a song picked in the file chooser reaches tmp.dat at F2")
+
+        load(os.path.join(t.songs, "no-such-song.dat"))
+        t.wait_status("Loading Failed!")
+        play_and_stop("songs/tmp.dat after a load of a missing file")
+        print("ok: a typed path that does not exist says \"Loading Failed!\"")
+
+        load(None, keys=("Escape",))
+        t.wait_status("Loading Failed!")
+        if not t.alive():
+            raise Failure("the program ended after a cancelled load")
+        print("ok: a cancelled file chooser says \"Loading Failed!\"")
+        check_exit(t, t.close_window())
+    finally:
+        t.kill()
+
+
+# ---- screens ------------------------------------------------------------
+
+def scenario_screens(args, work):
+    t = Tracker(args.program, args.closer, work, args.data).start()
+    try:
+        s = Session(t, kov1.EditorModel())
+        screens.check_all(s, args.goldens, work)
+        check_exit(t, t.close_window())
+    finally:
+        t.kill()
+
+
+SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--closer", required=True)
+    parser.add_argument("--data", required=True, help="the build's data folder")
+    parser.add_argument("--goldens", help="folder of the editor's golden PNGs")
+    parser.add_argument("--keep", help="keep the work folder here (screenshots, wave, logs)")
+    args = parser.parse_args()
+    args.program, args.closer = os.path.abspath(args.program), os.path.abspath(args.closer)
+    args.data = os.path.abspath(args.data)
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no DISPLAY: run under xvfb-run")
+    work = args.keep or tempfile.mkdtemp(prefix="nebb-e2e-")
+    os.makedirs(work, exist_ok=True)
+    began = time.monotonic()
+    try:
+        SCENARIOS[args.scenario](args, work)
+    except Failure as failure:
+        print(f"FAIL ({args.scenario}): {failure}\n(work folder: {work})", file=sys.stderr)
+        sys.exit(1)
+    print(f"ok: {args.scenario} in {time.monotonic() - began:.1f} s")
+    if not args.keep:
+        import shutil
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
