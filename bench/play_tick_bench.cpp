@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
+#include "counting_channels.h"
 #include "platform/headless.h"
 #include "player/nebb_play.h"
 #include "song/note_codes.h"
 #include "song/song_file.h"
-#include "counting_channels.h"
 
 namespace {
 
