@@ -143,7 +143,7 @@ TEST_F(EditInputTest, WhileABoxIsActiveThePositionButtonsDoNothingButTheKeysWork
   EXPECT_EQ(engine.statusText, "Enter a Name...");
 }
 
-TEST_F(EditInputTest, SaveGivesTheSongFileStatusTexts) {
+TEST_F(EditInputTest, FileCommandsGiveOnlyTheSongFileStatusTexts) {
   Key(kF11);
   EXPECT_EQ(engine.statusText, "Enter a Name...");
   engine.song.songName = "tune.dat";
@@ -160,6 +160,9 @@ TEST_F(EditInputTest, SaveGivesTheSongFileStatusTexts) {
   headless.dialogs.confirmAnswers = {1};
   Key(kF11);
   EXPECT_EQ(engine.statusText, "Saving Failed!");
+  headless.dialogs.openAnswers = {"\\data\\songs\\tune.dat"};
+  Key(kF12);
+  EXPECT_EQ(engine.statusText, "Loading Failed!");
   EXPECT_EQ(engine.mode, MODE_STANDBY);
 }
 
