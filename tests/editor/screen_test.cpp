@@ -176,6 +176,24 @@ TEST_F(ScreenTest, TheRepaintLeavesTheColourWhite) {
   EXPECT_EQ(Pixel(0, 0), Rgb(255, 255, 255));
 }
 
+TEST_F(ScreenTest, LeadingSpacesAreDrawnWhenTheFontsSpaceHasInk) {
+  // The value line "  INSTRUMENT:01" at (385, 144): its two spaces are blank
+  // with the editor font, and solid with a font whose every glyph is solid.
+  RenderRepaint();
+  EXPECT_EQ(Pixel(386, 150), Drawn(COLOR_BACKGROUND));
+  auto strip = std::make_shared<platform::ImageData>();
+  strip->width = 96 * CHAR_WIDTH;
+  strip->height = LINE_HEIGHT;
+  strip->rgba.assign(static_cast<std::size_t>(strip->width) * strip->height * 4, 255);
+  auto solid = std::make_shared<platform::FontData>();
+  solid->strip = strip;
+  solid->glyphWidth = CHAR_WIDTH;
+  solid->glyphHeight = LINE_HEIGHT;
+  headless.canvas.SetFont(solid);
+  RenderRepaint();
+  EXPECT_EQ(ColumnsOf(Drawn(COLOR_TEXT), 380, 150, 560, 151), std::make_pair(385, 549));
+}
+
 // ---- The overlay ----
 
 TEST_F(ScreenTest, TheStatusTextStartsAtX473) {
