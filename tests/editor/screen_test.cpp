@@ -170,6 +170,13 @@ TEST_F(ScreenTest, AMissingButtonSheetDrawsNothingInItsPlace) {
   EXPECT_EQ(ColumnsOf(Drawn(COLOR_BACKGROUND), 387, 14, 415, 46), std::make_pair(387, 414));
 }
 
+TEST_F(ScreenTest, TheRepaintCoversTheWholeWindow) {
+  headless.canvas.SetColor(255, 0, 255);
+  headless.canvas.FillRect(0, 0, 640, 475);
+  RenderRepaint();
+  EXPECT_EQ(ColumnsOf(Rgb(255, 0, 255), 0, 0, 640, 475).first, -1);
+}
+
 TEST_F(ScreenTest, TheRepaintLeavesTheColourWhite) {
   engine.DrawEditor();
   headless.canvas.FillRect(0, 0, 1, 1);
