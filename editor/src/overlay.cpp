@@ -40,9 +40,9 @@ int VolumeAt(const String& column, int index) {
                               : song::HexValue(song::CellAt(column, index));
 }
 
-// The note cell before the editor's current song row holds anything but
-// "." (a cell outside the column counts as an empty text, which is not ".").
-bool NoteBefore(const String& column, int index) {
+// A meter reads any note cell but "." as a note; a cell outside the column
+// counts as the empty text, which is not ".".
+bool CountsAsNote(const String& column, int index) {
   return index < 0 || index >= column.Length() || column.At(index) != u'.';
 }
 
@@ -51,7 +51,7 @@ void DrawMeter(SoundEngine& e, int channel) {
   const int k = channel - 1;
   const int i = e.rowBase + e.row - 1;
   int& level = e.meterLevel[k];
-  if (NoteBefore(e.song.noteColumn(channel), i) && e.mode == MODE_PLAYING &&
+  if (CountsAsNote(e.song.noteColumn(channel), i) && e.mode == MODE_PLAYING &&
       e.channelEnable[k] != 0.0f) {
     level = VolumeAt(e.song.volumeColumn(channel), i) * 8;
   }

@@ -195,7 +195,7 @@ void SoundEngine::DrawEditor() {
     SetColor(canvas, COLOR_ROW_BAR);
     canvas.FillRect(0, LINE_HEIGHT * cursorRow + 2, PATTERN_WIDTH, LINE_HEIGHT);
   }
-  // Shown in every mode, so a block marked while playing stays visible.
+  // Unlike the row bar, drawn in every mode.
   if (blockMarking && cursorRow > blockStart && cursorColumn >= 1 && cursorColumn <= 8) {
     SetColor(canvas, COLOR_BLOCK);
     canvas.FillRect(BLOCK_X[(cursorColumn - 1) / 2], LINE_HEIGHT * blockStart + 14, BLOCK_WIDTH,
