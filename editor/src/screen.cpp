@@ -152,8 +152,14 @@ void SoundEngine::DrawEditor() {
   std::u16string text;
   text.reserve(64);
 
+  // The background around the pattern panel only: the panel covers a third
+  // of the window at once, and the two fills are most of a repaint's memory
+  // traffic.
   SetColor(canvas, COLOR_BACKGROUND);
-  canvas.FillRect(0, 0, 640, 475);
+  canvas.FillRect(0, 0, 640, 14);
+  canvas.FillRect(0, 14, 2, 385);
+  canvas.FillRect(382, 14, 258, 385);
+  canvas.FillRect(0, 399, 640, 76);
   SetColor(canvas, COLOR_PANEL);
   canvas.FillRect(2, 14, 380, 385);
   SetColor(canvas, COLOR_BACKGROUND);
