@@ -119,6 +119,16 @@ class SoundEngine : public platform::App {
   // ---- Screen (screen.cpp) and frame overlay (overlay.cpp) ----
   void DrawEditor();
   void DrawOverlay();
+  // The overlay's status and channel lines, kept from frame to frame and
+  // rebuilt only when what they show changes, so most frames allocate nothing.
+  struct OverlayLines {
+    String statusSource;       // the statusText that statusLine shows
+    String statusLine;         // empty until first built
+    int channelSwitches = -1;  // one bit per channel that channelLine shows on
+    String followSource;       // the followText that channelLine shows
+    String channelLine;
+  };
+  OverlayLines overlayLines;
 
   platform::Services& services;
 
