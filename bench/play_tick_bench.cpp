@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "counting_channels.h"
 #include "platform/headless.h"
 #include "player/nebb_play.h"
 #include "song/note_codes.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-class CountingChannels : public platform::SampleChannels {
- public:
-  void Play(const platform::Sound&, int, bool) override { ++count; }
-  void Stop(int) override { ++count; }
-  void SetGain(int, float gain) override { sum += gain; }
-  void SetRate(int, float rate) override { sum += rate; }
-  long count = 0;
-  float sum = 0.0f;
-};
+using bench::CountingChannels;
 
 song::Song EveryEffectSong() {
   song::Song tune;

@@ -1,0 +1,78 @@
+// The render callback's frames on the headless canvas: a full repaint of a
+// busy page (every cell a note), an overlay-only frame in standby, and a
+// playing frame with the play marker and the meters up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "editor/sound_engine.h"
+#include "platform/headless.h"
+#include "song/note_codes.h"
+
+namespace {
+
+struct BusyEngine {
+  BusyEngine() : engine(headless.services()) {
+    // The built data folder lies beside the bench/ folder of the build tree.
+    headless.InstallAssetsFrom(
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "data");
+    engine.StartEditor();
+    for (int channel = 1; channel <= song::CHANNEL_COUNT; ++channel) {
+      std::u16string notes, volumes;
+      for (int r = 0; r < song::COLUMN_CELLS; ++r) {
+        notes.push_back(song::NOTE_KEYS[(r + channel) % song::NOTE_KEY_COUNT]);
+        volumes.push_back(u"0123456789ABCDEF"[r % 16]);
+      }
+      engine.song.noteColumn(channel) = platform::String(notes);
+      engine.song.volumeColumn(channel) = platform::String(volumes);
+    }
+  }
+  bool Ready() const { return engine.font && engine.buttonImage; }
+
+  platform::HeadlessPlatform headless;
+  editor::SoundEngine engine;
+};
+
+void Finish(const BusyEngine& busy) {
+  benchmark::DoNotOptimize(busy.headless.canvas.Rgba().data());
+  benchmark::ClobberMemory();
+}
+
+void BM_FullRepaintFrame(benchmark::State& state) {
+  BusyEngine busy;
+  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
+  busy.engine.mode = editor::MODE_EDITING;
+  for (auto _ : state) {
+    busy.engine.updateCount = 3;
+    busy.engine.RenderEditor();
+    Finish(busy);
+  }
+}
+BENCHMARK(BM_FullRepaintFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlayOnlyFrame(benchmark::State& state) {
+  BusyEngine busy;
+  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
+  busy.engine.statusText = "Standby...";
+  for (auto _ : state) {
+    busy.engine.updateCount = 0;
+    busy.engine.RenderEditor();
+    Finish(busy);
+  }
+}
+BENCHMARK(BM_OverlayOnlyFrame)->Unit(benchmark::kMicrosecond);
+
+// Row 5 of a page while following: the marker, and every meter set from its cell.
+void BM_PlayingOverlayFrame(benchmark::State& state) {
+  BusyEngine busy;
+  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
+  busy.engine.mode = editor::MODE_PLAYING;
+  busy.engine.row = 5;
+  for (auto _ : state) {
+    busy.engine.RenderEditor();
+    Finish(busy);
+  }
+}
+BENCHMARK(BM_PlayingOverlayFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
