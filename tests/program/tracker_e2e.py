@@ -191,7 +191,7 @@ def scenario_song(args, work):
         wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
         check_file(tmp, expected_tmp, "songs/tmp.dat after F1")
         print("ok: tmp.dat holds the typed song")
-        t.wait_status("Playing...")
+        t.wait_status("Playing...", settle=False)
 
         # The wave writer keeps real time: wait until one loop of the song
         # and its first note again are on disk, then close while it plays.
@@ -270,7 +270,7 @@ def scenario_files(args, work):
             t.send_key("F2")
             wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
             check_file(tmp, loaded, what)
-            t.wait_status("Playing...")
+            t.wait_status("Playing...", settle=False)
             t.send_key("F2")
             t.wait_status("Standby...")
             os.remove(tmp)
@@ -298,13 +298,9 @@ def scenario_files(args, work):
 # ---- screens ------------------------------------------------------------
 
 def scenario_screens(args, work):
-    t = Tracker(args.program, args.closer, work, args.data).start()
-    try:
-        s = Session(t, kov1.EditorModel())
-        screens.check_all(s, args.goldens, work)
-        check_exit(t, t.close_window())
-    finally:
-        t.kill()
+    if not args.goldens:
+        raise Failure("--goldens is needed")
+    screens.check_all(args, work)
 
 
 SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens}

@@ -73,7 +73,8 @@ def read_png_rgb(path):
 
 
 class Font:
-    """The editor's bitmap font: one strip of 96 glyphs for codes 32 to 127."""
+    """The editor's bitmap font: one strip of 96 glyphs for codes 32 to 127,
+    each glyph either ink (drawn in the current colour) or transparent."""
 
     def __init__(self, path):
         self.width, self.height = png_size(path)
@@ -82,25 +83,41 @@ class Font:
         self.ink = [[rgba[(y * self.width + x) * 4 + 3] == 255 for x in range(self.width)]
                     for y in range(self.height)]
 
-    def render_status(self, text):
-        """The status region (x 473 to 639, y 0 to 13) as the overlay draws `text`."""
-        w, h = WIDTH - STATUS_X, 14
-        pixels = [list(COLOR_HEADER) for _ in range(w * h)]
-        pen = 0
+    def draw(self, image, x, y, text, color, background=None):
+        """Draws text into a window-sized RGB bytearray as the canvas does;
+        with a background, the glyph cells' other pixels take it too."""
+        pen = x
         for ch in text:
             code = ord(ch)
             if code < 32 or code > 127:
-                continue
+                continue  # no glyph, no advance
             for gy in range(self.height):
-                y = gy - 1  # the text is drawn at y -1
-                if not 0 <= y < h:
-                    continue
                 for gx in range(self.glyph_width):
-                    x = pen + gx
-                    if x < w and self.ink[gy][(code - 32) * self.glyph_width + gx]:
-                        pixels[y * w + x] = list(COLOR_STATUS)
+                    px, py = pen + gx, y + gy
+                    if not (0 <= px < WIDTH and 0 <= py < HEIGHT):
+                        continue
+                    if self.ink[gy][(code - 32) * self.glyph_width + gx]:
+                        rgb = color
+                    elif background is not None:
+                        rgb = background
+                    else:
+                        continue
+                    i = (py * WIDTH + px) * 3
+                    image[i:i + 3] = bytes(rgb)
             pen += self.glyph_width
-        return bytes(v for p in pixels for v in p)
+
+    def render_status(self, text):
+        """The status region (x 473 to 639, y 0 to 13) as the overlay draws `text`."""
+        image = bytearray(WIDTH * HEIGHT * 3)
+        fill(image, STATUS_X, 0, WIDTH, 14, COLOR_HEADER)
+        self.draw(image, STATUS_X, -1, text, COLOR_STATUS)
+        return crop(image, STATUS_X, 0, WIDTH, 14)
+
+
+def fill(image, x0, y0, x1, y1, rgb):
+    row = bytes(rgb) * (x1 - x0)
+    for y in range(y0, y1):
+        image[(y * WIDTH + x0) * 3:(y * WIDTH + x1) * 3] = row
 
 
 def crop(shot, x0, y0, x1, y1):
@@ -243,9 +260,11 @@ class Tracker:
         shot = shot or self.shot()
         return crop(shot, STATUS_X, 0, WIDTH, 14) == self.font.render_status(text)
 
-    def wait_status(self, text, timeout=10):
+    def wait_status(self, text, timeout=10, settle=True):
+        """Waits for the status line; then, outside playback, for the picture to settle."""
         wait_for(lambda: self.status_is(text), timeout, f"the status line to read {text!r}")
-        self.last = self.settle()
+        if settle:
+            self.last = self.settle()
 
     # ---- input ----------------------------------------------------------
     def send_key(self, name):
