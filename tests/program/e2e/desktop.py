@@ -133,7 +133,7 @@ def write_ppm(path, rgb, width=WIDTH, height=HEIGHT):
 class Tracker:
     """One run of the program in its own data folder under `workdir`."""
 
-    def __init__(self, program, closer, workdir, build_data, wave_file=None):
+    def __init__(self, program, closer, workdir, build_data, wave_file=None, audible=False):
         self.program, self.closer = program, closer
         self.workdir = workdir
         self.app_dir = os.path.join(workdir, "app")
@@ -148,6 +148,7 @@ class Tracker:
         self.exe = os.path.join(self.app_dir, os.path.basename(program))
         shutil.copy2(program, self.exe)
         self.wave_file = wave_file
+        self.audible = audible
         self.font = Font(os.path.join(build_data, "editorfont.png"))
         self.process = None
         self.wid = None
@@ -165,8 +166,8 @@ class Tracker:
                         "sample-type = int16\nperiod_size = 256\n"
                         f"[wave]\nfile = {self.wave_file}\n")
             env["ALSOFT_CONF"] = conf
-        else:
-            env["ALSOFT_DRIVERS"] = "null"
+        elif not self.audible:
+            env["ALSOFT_DRIVERS"] = "null"  # mixes as a device would, heard nowhere
         return env
 
     def start(self):
