@@ -21,9 +21,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
 
 import kov1  # noqa: E402
-from desktop import Tracker  # noqa: E402
+from desktop import FILE_CHOOSER, Tracker  # noqa: E402
 
-FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 

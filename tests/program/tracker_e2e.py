@@ -12,8 +12,9 @@ Scenarios:
          an octave up doubles the fundamental, the exit code is 0.
   files  a save answered with Cancel leaves the file alone and says "Save
          Failed..."; a song picked in the file chooser loads and reaches
-         "tmp.dat" at the next F2; a typed path that does not exist and a
-         cancelled chooser both say "Loading Failed!".
+         "tmp.dat" at the next F2, also from a file outside the chooser's
+         filter; a typed path that does not exist and a cancelled chooser both
+         say "Loading Failed!".
   screens  the window in the states of the editor's golden images matches them
          pixel for pixel.
 
@@ -30,18 +31,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e
 
 import kov1  # noqa: E402
 import sound  # noqa: E402
-from desktop import Failure, Tracker, wait_for  # noqa: E402
 import screens  # noqa: E402
-
-# Spinner points (x, y) as the editor's hit tests take them: the minus half
-# spans x to x + 16, the plus half x + 16 to x + 32, both y + 2 to y + 14.
-SPINNERS = {"OCT": (473, 360), "SPD": (473, 372), "LEN": (473, 384), "INSTRUMENT": (561, 144),
-            "WAV": (561, 168), "PWM": (561, 180), "ENV": (561, 204), "ARP1": (561, 228),
-            "ARP2": (593, 228), "ISPD": (561, 240), "SWP": (561, 192), "AMT": (561, 252),
-            "RPT": (561, 264), "E2P": (561, 216), "POS": (385, 12)}
-INPUT_LINE = (190, 450)
-SAVE_QUESTION = "^File Operation$"
-FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
+from desktop import FILE_CHOOSER, INPUT_LINE, SAVE_QUESTION, Failure, Tracker, wait_for  # noqa
 
 # The waveforms are one 64-frame cycle at 8372 Hz: rate 1.0 sounds 130.8125 Hz.
 BASE_HZ = 8372 / 64
@@ -56,9 +47,8 @@ class Session:
         self.t, self.m = tracker, model
 
     def spinner(self, name, step, times=1):
-        x, y = SPINNERS[name]
         for _ in range(times):
-            self.t.click(x + (24 if step > 0 else 8), y + 8, f"a click on the {name} spinner")
+            self.t.spinner(name, step)
             self.m.spinner(name, step)
 
     def edit_toggle(self):
@@ -266,10 +256,10 @@ def scenario_files(args, work):
             t.send_key("F12")
             t.answer_dialog(FILE_CHOOSER, list(keys), text=path)
 
-        def play_and_stop(what):
+        def play_and_stop(song, what):
             t.send_key("F2")
             wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
-            check_file(tmp, loaded, what)
+            check_file(tmp, song, what)
             t.wait_status("Playing...", settle=False)
             t.send_key("F2")
             t.wait_status("Standby...")
@@ -277,13 +267,25 @@ def scenario_files(args, work):
 
         load(os.path.join(t.songs, "busy.dat"))
         t.wait_status("File Loaded...")
-        play_and_stop("songs/tmp.dat after loading a song")
+        play_and_stop(loaded, "songs/tmp.dat after loading a song")
         print("ok: a song picked in the file chooser reaches tmp.dat at F2")
 
         load(os.path.join(t.songs, "no-such-song.dat"))
         t.wait_status("Loading Failed!")
-        play_and_stop("songs/tmp.dat after a load of a missing file")
+        play_and_stop(loaded, "songs/tmp.dat after a load of a missing file")
         print("ok: a typed path that does not exist says \"Loading Failed!\"")
+
+        # Any file that is not empty is a song, whatever the chooser's filter.
+        plain = kov1.Song()
+        plain.speed = 9
+        plain.instrument_table[8] = plain.instrument_table[12] = 1  # as the panel keeps them
+        plain.set_cell(1, 2, "i")
+        with open(os.path.join(t.songs, "plain.txt"), "wb") as f:
+            f.write(kov1.encode(plain))
+        load(os.path.join(t.songs, "plain.txt"))
+        t.wait_status("File Loaded...")
+        play_and_stop(kov1.encode(plain), "songs/tmp.dat after loading a .txt file")
+        print("ok: a typed path outside the filter loads")
 
         load(None, keys=("Escape",))
         t.wait_status("Loading Failed!")

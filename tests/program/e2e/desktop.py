@@ -30,6 +30,18 @@ STATUS_X = 473  # 43 characters of 11 pixels precede the status text
 _UNSHIFTED = set("abcdefghijklmnopqrstuvwxyz0123456789-./ ")
 _KEYCODE_LESS = "94"  # the "<>" key: "<" without Shift
 
+# Where the editor's controls are. A spinner's point (x, y) is the one its hit
+# test takes: the minus half spans x to x + 16, the plus half x + 16 to x + 32,
+# both y + 2 to y + 14.
+SPINNERS = {"OCT": (473, 360), "SPD": (473, 372), "LEN": (473, 384), "INSTRUMENT": (561, 144),
+            "WAV": (561, 168), "PWM": (561, 180), "ENV": (561, 204), "ARP1": (561, 228),
+            "ARP2": (593, 228), "ISPD": (561, 240), "SWP": (561, 192), "AMT": (561, 252),
+            "RPT": (561, 264), "E2P": (561, 216), "POS": (385, 12)}
+INPUT_LINE = (190, 450)
+DESCRIPTION_BOX = (500, 129)
+SAVE_QUESTION = "^File Operation$"
+FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
+
 ASSETS = ["editorfont.png", "platform_font.png", "button1.png", "button_navrow.png", "wav"]
 
 
@@ -290,6 +302,11 @@ class Tracker:
 
     def click(self, x, y, what):
         self.act(lambda: self.send_click(x, y), what)
+
+    def spinner(self, name, step):
+        """One click on the minus (step -1) or plus (+1) half of a spinner."""
+        x, y = SPINNERS[name]
+        self.click(x + (24 if step > 0 else 8), y + 8, f"a click on the {name} spinner")
 
     # ---- dialogs --------------------------------------------------------
     def answer_dialog(self, title_pattern, keys, text=None):

@@ -20,24 +20,18 @@ Every other pixel must match.
 import os
 
 import kov1
-from desktop import (COLOR_STATUS, COLOR_HEADER, HEIGHT, STATUS_X, WIDTH, Failure, Tracker, crop,
-                     fill, read_png_rgb, wait_for, write_ppm)
+from desktop import (COLOR_HEADER, COLOR_STATUS, DESCRIPTION_BOX, FILE_CHOOSER, HEIGHT, INPUT_LINE,
+                     STATUS_X, WIDTH, Failure, Tracker, fill, read_png_rgb, wait_for, write_ppm)
 
 COLOR_BACKGROUND = (86, 60, 106)
 COLOR_PANEL = (0, 0, 0)
 COLOR_TEXT = (148, 144, 164)
 COLOR_GREY = (128, 128, 128)
 
-SPINNERS = {"OCT": (473, 360), "INSTRUMENT": (561, 144)}
-INPUT_LINE = (190, 450)
-DESCRIPTION_BOX = (500, 129)
-FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
-
 
 def spinner(t, name, step, times=1):
-    x, y = SPINNERS[name]
     for _ in range(times):
-        t.click(x + (24 if step > 0 else 8), y + 8, f"a click on the {name} spinner")
+        t.spinner(name, step)
 
 
 def text_patch(x, y, text, color, background):
