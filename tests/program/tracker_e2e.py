@@ -125,9 +125,10 @@ def type_song(s):
     return [(0, c4), (8, c4 * SEMITONE ** 4), (16, c4 * 2)]
 
 
-def check_sound(capture, after, notes, speed):
+def check_sound(capture, f1_at, notes, speed):
     row = speed * TICK
-    spans = [sp for sp in sound.sounding_spans(capture) if sp[0] >= after]
+    # The key preview sounded while typing; playback starts after F1.
+    spans = [sp for sp in sound.sounding_spans(capture) if sp[0] >= f1_at - 0.05]
     if len(spans) < len(notes) + 1:
         raise Failure(f"{len(spans)} notes heard after the start, expected at least "
                       f"{len(notes) + 1}: {spans}")
@@ -153,6 +154,13 @@ def check_sound(capture, after, notes, speed):
     ratio = heard[2] / heard[0]
     if abs(ratio - 2) > 0.01:
         raise Failure(f"an octave up sounds {ratio:.4f} times the fundamental, expected 2")
+    # The player reads row 0 in the eighth update after the one that took F1
+    # (0.16 s); F1 reaches the program within an update, and the wave file's
+    # size, which marked the moment of F1, lags by up to a write buffer.
+    lead = start - f1_at
+    if not 0.115 < lead < 0.235:
+        raise Failure(f"the first note sounds {lead:.3f} s after F1, expected about 0.16 s")
+    print(f"first note {lead:.3f} s after F1")
     print("notes:\n" + text)
     print("fundamentals: " + ", ".join(f"{f:.2f} Hz" for f in heard)
           + f"; octave ratio {ratio:.4f}")
@@ -175,7 +183,7 @@ def scenario_song(args, work):
         print("ok: saved through the question box")
 
         tmp = os.path.join(t.songs, "tmp.dat")
-        start_at = os.path.getsize(wave) / 4 / 48000
+        start_at = sound.captured_seconds(wave)
         t.send_key("F1")
         expected_tmp = s.m.play_from_start()
         wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
@@ -187,7 +195,7 @@ def scenario_song(args, work):
         # and its first note again are on disk, then close while it plays.
         speed = s.m.song.speed
         enough = start_at + (8 + 32 * speed + 8 * speed) * TICK + 0.5
-        wait_for(lambda: os.path.getsize(wave) / 4 / 48000 > enough, 20,
+        wait_for(lambda: sound.captured_seconds(wave) > enough, 20,
                  "the wave writer to capture a loop of the song")
         if not t.alive():
             raise Failure("the program ended during playback")
@@ -196,7 +204,7 @@ def scenario_song(args, work):
         check_file(tmp, expected_tmp, "songs/tmp.dat after the close")
         print("ok: closed during playback with exit code 0, files intact")
 
-        check_sound(sound.read_wave(wave), start_at - 0.05, notes, speed)
+        check_sound(sound.read_wave(wave), start_at, notes, speed)
         print("ok: notes where the song puts them, octave doubles the fundamental")
     finally:
         t.kill()

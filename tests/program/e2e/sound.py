@@ -7,6 +7,7 @@ runs to the end of the file.
 
 import array
 import operator
+import os
 import struct
 import sys
 
@@ -21,9 +22,32 @@ class Capture:
         return len(self.samples) / self.rate
 
 
+def captured_seconds(path):
+    """How much sound the writer has put on disk so far (0 before its header)."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    try:
+        body, rate, block = _layout(data, path)
+    except ValueError:
+        return 0.0
+    return (os.path.getsize(path) - body) / block / rate
+
+
 def read_wave(path):
     with open(path, "rb") as f:
         data = f.read()
+    body, rate, block = _layout(data, path)
+    size = struct.unpack_from("<I", data, body - 4)[0]
+    end = len(data) if size == 0xFFFFFFFF else min(len(data), body + size)
+    end -= (end - body) % block
+    frames = array.array("h", data[body:end])
+    if sys.byteorder != "little":
+        frames.byteswap()
+    return Capture(rate, frames[::block // 2].tolist())
+
+
+def _layout(data, path):
+    """(offset of the samples, rate, bytes per frame) of 16-bit PCM data."""
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
         raise ValueError(f"{path}: not a RIFF WAVE file")
     pos, fmt = 12, None
@@ -35,15 +59,10 @@ def read_wave(path):
         elif tag == b"data":
             if fmt is None:
                 raise ValueError(f"{path}: data before fmt")
-            _, channels, rate, _, block, bits = fmt
+            _, _, rate, _, block, bits = fmt
             if bits != 16:
                 raise ValueError(f"{path}: {bits}-bit samples")
-            end = len(data) if size == 0xFFFFFFFF else min(len(data), body + size)
-            end -= (end - body) % block
-            frames = array.array("h", data[body:end])
-            if sys.byteorder != "little":
-                frames.byteswap()
-            return Capture(rate, frames[::channels].tolist())
+            return body, rate, block
         pos = body + size + (size & 1)
     raise ValueError(f"{path}: no data chunk")
 
