@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <ostream>
 #include <string>
 
 #include "editor/sound_engine.h"
@@ -12,6 +14,19 @@
 #include "song/note_codes.h"
 #include "song/song.h"
 #include "text_printer.h"
+
+namespace platform {
+
+inline void PrintTo(const ChannelOp& op, std::ostream* os) {
+  static const char* const kinds[] = {"play", "stop", "gain", "rate"};
+  *os << kinds[static_cast<int>(op.kind)] << ' ' << op.channel;
+  if (op.kind == ChannelOp::Kind::kPlay) *os << ' ' << op.sound << (op.loop ? "" : " once");
+  if (op.kind == ChannelOp::Kind::kGain || op.kind == ChannelOp::Kind::kRate) {
+    *os << ' ' << std::setprecision(17) << op.value;
+  }
+}
+
+}  // namespace platform
 
 namespace editor_test {
 
