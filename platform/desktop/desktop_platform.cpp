@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/desktop/native_window.h"
 #include "platform/desktop/openal_channels.h"
 #include "platform/desktop/window_events.h"
 #include "platform/media.h"
@@ -152,6 +153,8 @@ void DesktopPlatform::OpenWindow() {
     std::fflush(stdout);
     std::abort();
   }
+  // The dialogs stay above the window they belong to.
+  dialogs_.AttachTo(X11WindowId(window_));
   const WindowPosition position = CentredWindowPosition(desktopWidth_, desktopHeight_);
   glfwSetWindowPos(window_, position.left, position.top);
   glfwShowWindow(window_);

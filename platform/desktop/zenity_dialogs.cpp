@@ -124,11 +124,18 @@ std::string ZenityFilter(const std::string& filter) {
 ZenityDialogs::ZenityDialogs(std::filesystem::path dataFolder)
     : dataFolder_(std::move(dataFolder)) {}
 
+std::vector<std::string> ZenityDialogs::ParentOptions() const {
+  std::vector<std::string> options = {"--modal"};
+  if (parentWindow_ != 0) options.push_back("--attach=" + std::to_string(parentWindow_));
+  return options;
+}
+
 int ZenityDialogs::Confirm(const String& caption, const String& text, int serious) {
   std::vector<std::string> args = {
       "--question",    "--title=" + caption.ToUtf8(), "--text=" + text.ToUtf8(), "--no-markup",
       "--ok-label=OK", "--cancel-label=Cancel"};
   args.push_back(serious != 0 ? "--icon-name=dialog-warning" : "--icon-name=dialog-information");
+  for (std::string& option : ParentOptions()) args.push_back(std::move(option));
   const ChildResult result = RunZenity(args);
   return result.started && result.exitCode == 0 ? 1 : 0;
 }
@@ -155,6 +162,7 @@ String ZenityDialogs::OpenFile(const String& title, const String& filter,
                                    "--filename=" + startArg};
   const std::string zenityFilter = ZenityFilter(filter.ToUtf8());
   if (!zenityFilter.empty()) args.push_back("--file-filter=" + zenityFilter);
+  for (std::string& option : ParentOptions()) args.push_back(std::move(option));
 
   const ChildResult result = RunZenity(args);
   if (!result.started || result.exitCode != 0) return String();

@@ -1,15 +1,9 @@
 #include "platform/text.h"
 
-#include <cstring>
-
 namespace platform {
 
-String::String(const char* latin1) {
-  const std::size_t n = latin1 ? std::strlen(latin1) : 0;
-  if (n == 0) return;
-  std::u16string units(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(latin1[i]);
-  units_ = std::make_shared<const std::u16string>(std::move(units));
+String::String(const char* utf8) {
+  if (utf8 != nullptr && *utf8 != '\0') *this = FromUtf8(utf8);
 }
 
 String::String(std::u16string units) {

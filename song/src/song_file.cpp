@@ -89,9 +89,11 @@ SongFileData ParseSongText(const String& text) {
 String BuildSongText(const Song& song) {
   int largest = 0;
   for (int entry : song.positionList) largest = std::max(largest, entry);
-  // The count must fit its one unit: an entry of 65535 (only a damaged file
-  // brings it) would otherwise store P as 0 and the file would not read back.
-  const int patterns = std::min(largest + 1, 0xFFFF);
+  // The columns hold 256 patterns, so no more are stored. Only a damaged file
+  // brings an entry above 255; it is still written as it is, and a reader
+  // finds that position's cells outside the columns. Following such an entry
+  // up to 65535 made every playback start write and read 33 MB.
+  const int patterns = std::min(largest + 1, PATTERN_COUNT);
   const std::size_t cells =
       static_cast<std::size_t>(PAGE_ROWS) * static_cast<std::size_t>(patterns);
 
@@ -106,8 +108,8 @@ String BuildSongText(const Song& song) {
     const std::u16string_view column = song.columns[k].View();
     const std::size_t present = std::min(cells, column.size());
     units.append(column.substr(0, present));
-    // Only a damaged position list (entries above 255) asks for more cells
-    // than a column holds; empty cells keep the file complete and readable.
+    // A column cut short by a damaged file is filled up with empty cells, so
+    // the file stays complete and readable.
     units.append(cells - present, EmptyCell(k));
   }
   for (int entry : song.positionList) units.push_back(Unit(entry));

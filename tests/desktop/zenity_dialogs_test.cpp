@@ -84,7 +84,7 @@ TEST_F(ZenityDialogsTest, ConfirmRunsAQuestionWithOkAndCancel) {
                 "--question", "--title=File Operation",
                 "--text=There might be an existing File ! Do you really want to continue ?",
                 "--no-markup", "--ok-label=OK", "--cancel-label=Cancel",
-                "--icon-name=dialog-information", "GSETTINGS_BACKEND=memory"}));
+                "--icon-name=dialog-information", "--modal", "GSETTINGS_BACKEND=memory"}));
 
   // Arguments reach zenity as they are: no shell ever reads them.
   Answer(0);
@@ -103,13 +103,32 @@ TEST_F(ZenityDialogsTest, OpenFileStartsInTheSongsFolderAndReturnsBackslashes) {
   const String path =
       dialogs.OpenFile("Select a File from DATA/SONGS/ to Load!", "SongData:dat", "data/songs/");
   EXPECT_EQ(path.View(), std::u16string_view(u"\\home\\me\\data\\songs\\sub\\\u00e4.dat"));
-  EXPECT_EQ(Logged(), (std::vector<std::string>{
-                          "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
-                          "--filename=" + (platform_.dataFolder() / "songs").string() + "/",
-                          "--file-filter=SongData | *.dat", "GSETTINGS_BACKEND=memory"}));
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{
+                "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
+                "--filename=" + (platform_.dataFolder() / "songs").string() + "/",
+                "--file-filter=SongData | *.dat", "--modal", "GSETTINGS_BACKEND=memory"}));
 
   Answer(1);
   EXPECT_TRUE(dialogs.OpenFile("t", "SongData:dat", "data/songs/").Empty());
+}
+
+TEST_F(ZenityDialogsTest, AttachedDialogsStayAboveTheTrackerWindow) {
+  InstallFakeZenity();
+  ZenityDialogs dialogs(platform_.dataFolder());
+  dialogs.AttachTo(0x3a00007);
+  Answer(0);
+  EXPECT_EQ(dialogs.Confirm("File Operation", "text", 0), 1);
+  auto logged = Logged();
+  ASSERT_GE(logged.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(logged.end() - 3, logged.end() - 1),
+            (std::vector<std::string>{"--modal", "--attach=60817415"}));
+  Answer(0, "/d/songs/a.dat\n");
+  EXPECT_EQ(dialogs.OpenFile("t", "SongData:dat", "data/songs/"), String("\\d\\songs\\a.dat"));
+  logged = Logged();
+  ASSERT_GE(logged.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(logged.end() - 3, logged.end() - 1),
+            (std::vector<std::string>{"--modal", "--attach=60817415"}));
 }
 
 TEST_F(ZenityDialogsTest, MissingZenityAnswersCancelWithOneLine) {

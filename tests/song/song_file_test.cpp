@@ -388,48 +388,44 @@ TEST_F(SongFileTest, ColumnsCutShortAreFilledToTheirFullLength) {
   EXPECT_EQ(after.At(7 + COLUMN_CELLS * 3 + 5000), u'q');
 }
 
-TEST_F(SongFileTest, PositionEntriesAbove255WriteACompleteFile) {
-  Song song = BusySong();
-  song.positionList[5] = 300;  // only a damaged file brings this
-  const int p = 301;
-  ASSERT_EQ(SaveSong(song, "big.dat", 0, services()), "File Saved...");
-  const String text = DecodeText(FileBytes(Songs() / "big.dat"));
-  ASSERT_EQ(text.Length(), 1163 + 512 * p);
+TEST_F(SongFileTest, PositionEntriesAbove255StoreAtMost256Patterns) {
+  // Only a damaged file brings such entries; 0xFFFF once made a 33 MB file.
+  for (const int entry : {256, 300, 0xFFFF}) {
+    SCOPED_TRACE(entry);
+    Song song = BusySong();
+    song.positionList[5] = entry;
+    ASSERT_EQ(SaveSong(song, "big.dat", 0, services()), "File Saved...");
+    const String text = DecodeText(FileBytes(Songs() / "big.dat"));
+    ASSERT_EQ(text.Length(), 1163 + 512 * PATTERN_COUNT);
+    EXPECT_EQ(text.At(6), PATTERN_COUNT);
 
-  Song loaded = NewSong();
-  ASSERT_EQ(Load(loaded, "\\songs\\big.dat"), "File Loaded...");
-  EXPECT_EQ(loaded.positionList, song.positionList);
-  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
-    ASSERT_EQ(loaded.instrumentTable[i], song.instrumentTable[i]) << i;
-  }
-  for (int k = 0; k < COLUMN_COUNT; ++k) {
-    // No extension above 256 patterns; the cells past the column are empty ones.
-    ASSERT_EQ(loaded.columns[k].Length(), 32 * p) << k;
-    EXPECT_EQ(loaded.columns[k].Slice(0, COLUMN_CELLS), song.columns[k]) << k;
-    EXPECT_EQ(loaded.columns[k].Slice(COLUMN_CELLS, 32 * p),
-              String::Repeat(EmptyCell(k), 32 * p - COLUMN_CELLS))
-        << k;
-  }
-  EXPECT_EQ(loaded.descriptions[31], song.descriptions[31]);
+    Song loaded = NewSong();
+    ASSERT_EQ(Load(loaded, "\\songs\\big.dat"), "File Loaded...");
+    EXPECT_EQ(loaded.positionList, song.positionList) << "entries are written as they are";
+    EXPECT_EQ(loaded.columns, song.columns);
+    for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
+      ASSERT_EQ(loaded.instrumentTable[i], song.instrumentTable[i]) << i;
+    }
+    EXPECT_EQ(loaded.descriptions[31], song.descriptions[31]);
 
-  // Saving the loaded song again gives the same file.
-  ASSERT_EQ(SaveSong(loaded, "big2.dat", 0, services()), "File Saved...");
-  EXPECT_EQ(FileBytes(Songs() / "big2.dat"), FileBytes(Songs() / "big.dat"));
+    // Saving the loaded song again gives the same file.
+    ASSERT_EQ(SaveSong(loaded, "big2.dat", 0, services()), "File Saved...");
+    EXPECT_EQ(FileBytes(Songs() / "big2.dat"), FileBytes(Songs() / "big.dat"));
+  }
 }
 
-TEST_F(SongFileTest, TheLargestPositionEntryStillGivesAFileThatReadsBack) {
-  Song song = BusySong();
-  song.positionList[7] = 0xFFFF;  // P would be 65536, one more than a unit holds
-  const SongFileData data = ParseSongText(BuildSongText(song));
-  EXPECT_EQ(data.patternCount, 0xFFFF);
-  EXPECT_EQ(data.positionList, song.positionList);
-  for (int i = 0; i < SAVED_TABLE_ENTRIES; ++i) {
-    ASSERT_EQ(data.instrumentTable[i], song.instrumentTable[i]) << i;
-  }
+TEST_F(SongFileTest, AForeignPatternCountAbove256ReadsLongerColumns) {
+  const int p = 257;  // no writer of ours stores it
+  std::u16string units = u"KOV1";
+  units += {1, 4, static_cast<char16_t>(p)};
+  for (int k = 0; k < COLUMN_COUNT; ++k) units.append(32 * p, static_cast<char16_t>(u'a' + k));
+  units.append(256, u'\x07');
+  units.append(249 + 31 * 21, u' ');
+  const SongFileData data = ParseSongText(String(units));
   for (int k = 0; k < COLUMN_COUNT; ++k) {
-    EXPECT_EQ(data.columns[k].Slice(0, COLUMN_CELLS), song.columns[k]) << k;
+    EXPECT_EQ(data.columns[k], String::Repeat(static_cast<char16_t>(u'a' + k), 32 * p)) << k;
   }
-  EXPECT_EQ(data.descriptions[30], song.descriptions[31]);
+  EXPECT_EQ(data.positionList[255], 7);
 }
 
 TEST_F(SongFileTest, PatternCountZeroGivesEmptyColumns) {

@@ -41,6 +41,15 @@ struct PreviewVoice {
   int lfoDirection = 0;
 };
 
+// ---- Text boxes and navigation (edit_input.cpp, navigation.cpp) ----
+// Updates that Up or Down is held before it repeats, once per update.
+constexpr int KEY_REPEAT_DELAY = 12;
+// What the two text boxes take: three umlauts, the space, lower-case letters,
+// eleven signs and the digits; no upper case.
+extern const String ALLOWED_CHARACTERS;
+// "1" when code is one of ALLOWED_CHARACTERS, else the empty text.
+String AllowedChar(int code);
+
 class SoundEngine : public platform::App {
  public:
   // Every field takes its value before the start; nothing is loaded yet.
@@ -65,11 +74,13 @@ class SoundEngine : public platform::App {
   void ToggleFollow();
   void ToggleLayout();
   void ToggleEditMode();
+  // A press on the UNDO word restores the previous snapshot, in every mode.
+  void UndoEdit();
   void TogglePlayback();
   // The fifteen spinners, in their order, each writing its clamped result back.
   void RunSpinners();
 
-  // ---- Text boxes, file commands and navigation (edit_input.cpp) ----
+  // ---- Text boxes, file commands (edit_input.cpp) and navigation (navigation.cpp) ----
   // Every step of the editing update, in order; editing and standby only.
   void HandleEditInput();
   void EditSongName();

@@ -13,8 +13,9 @@ namespace platform {
 class String {
  public:
   String() = default;
-  // Each byte of an ASCII/Latin-1 literal becomes one unit.
-  String(const char* latin1);  // NOLINT(google-explicit-constructor): literals are texts
+  // The sources are UTF-8, so a literal is decoded as UTF-8: "ü" is one unit,
+  // as typed. A byte that begins no valid sequence stands for itself.
+  String(const char* utf8);  // NOLINT(google-explicit-constructor): literals are texts
   explicit String(std::u16string units);
   static String FromUnits(const char16_t* units, std::size_t count);
   static String Repeat(char16_t unit, int count);
@@ -41,7 +42,7 @@ class String {
 
   friend String operator+(const String& a, const String& b);
   friend bool operator==(const String& a, const String& b) { return a.View() == b.View(); }
-  friend bool operator==(const String& a, const char* latin1) { return a == String(latin1); }
+  friend bool operator==(const String& a, const char* utf8) { return a == String(utf8); }
 
  private:
   std::shared_ptr<const std::u16string> units_;
