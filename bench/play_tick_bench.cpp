@@ -5,24 +5,12 @@
 // them, so the figure is the player's own cost per update.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "platform/headless.h"
+#include "counting_platform.h"
 #include "player/nebb_play.h"
 #include "song/note_codes.h"
 #include "song/song_file.h"
 
 namespace {
-
-class CountingChannels : public platform::SampleChannels {
- public:
-  void Play(const platform::Sound&, int, bool) override { ++count; }
-  void Stop(int) override { ++count; }
-  void SetGain(int, float gain) override { sum += gain; }
-  void SetRate(int, float rate) override { sum += rate; }
-  long count = 0;
-  float sum = 0.0f;
-};
 
 song::Song EveryEffectSong() {
   song::Song tune;
@@ -68,13 +56,8 @@ song::Song EveryEffectSong() {
 }
 
 void BM_PlayTick(benchmark::State& state) {
-  platform::HeadlessPlatform headless;
-  // The built data folder lies beside the bench/ folder of the build tree.
-  headless.InstallAssetsFrom(
-      std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "data");
-  CountingChannels channels;
-  platform::Services services{headless.files,  headless.dialogs, channels,
-                              headless.canvas, headless.input,   headless.timer};
+  bench::CountingPlatform counting;
+  platform::Services& services = counting.services;
   song::SaveSong(EveryEffectSong(), "bench.dat", 0, services);
   player::nebbPlay player(services);
   if (player.LoadSongFile("songs/bench.dat") != "1") {
@@ -88,9 +71,9 @@ void BM_PlayTick(benchmark::State& state) {
     player.SetChannelEnables(1, 1, 1, 1);
     player.PlayTick();
   }
-  benchmark::DoNotOptimize(channels.sum);
-  state.counters["plays+stops/call"] =
-      benchmark::Counter(static_cast<double>(channels.count), benchmark::Counter::kAvgIterations);
+  benchmark::DoNotOptimize(counting.channels.sum);
+  state.counters["plays+stops/call"] = benchmark::Counter(
+      static_cast<double>(counting.channels.count), benchmark::Counter::kAvgIterations);
 }
 // Speed 4 is the editor's default; at speed 1 every call is a row step.
 BENCHMARK(BM_PlayTick)->Arg(4)->Arg(1);
