@@ -271,6 +271,25 @@ TEST_F(CellEditingTest, NotesOnRow32AndTheNextOnRow1OfTheSamePage) {
   EXPECT_EQ(Cells(1, 3 * 32), u".000");
 }
 
+// A damaged file can bring a position entry above 255; Page Down to it points
+// rowBase past the columns for the rest of that update. Nothing is written
+// there, and no column grows or shifts.
+TEST_F(CellEditingTest, APageOutsideTheColumnsIsNeverWritten) {
+  engine.rowBase = 300 * 32;
+  engine.copyBuffer = {String("qqq"), String("111"), String("111"), String("111")};
+  const auto before = Columns();
+  engine.cursorColumn = 2;
+  Type('5');
+  EditSteps();
+  engine.cursorColumn = 1;
+  engine.cursorRow = 1;
+  for (int key : {KEY_F3, KEY_F4, KEY_F10, KEY_BACKSPACE, KEY_INSERT}) Hit(key);
+  Type('q');
+  EditSteps();
+  EXPECT_EQ(Columns(), before);
+  EXPECT_EQ(engine.lastNoteKey, "q");
+}
+
 // Only note entry takes a snapshot: cell changes between two entries are
 // covered by the second one and undone with the first one's undo.
 TEST_F(CellEditingTest, UndoInterplay) {
