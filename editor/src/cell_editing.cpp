@@ -31,6 +31,16 @@ bool IsPitchless(const String& text) {
   return text == "." || text == "+" || text == "#" || text == "-";
 }
 
+// Every note cell of a channel's page one semitone on; the other three columns,
+// octave digits included, stay.
+void TransposePage(song::Song& tune, int channel, int pageStart, String (*semitone)(int)) {
+  const int column = song::NoteColumnIndex(channel);
+  for (int r = 0; r < song::PAGE_ROWS; ++r) {
+    const int code = song::KeyCode(tune.columns[column], pageStart + r);
+    WriteCell(tune, column, pageStart + r, semitone(code));
+  }
+}
+
 }  // namespace
 
 void SoundEngine::EnterVolumeDigit() {
@@ -48,22 +58,12 @@ void SoundEngine::EnterVolumeDigit() {
 
 void SoundEngine::TransposeDown() {
   if (services.input.KeyHit(KEY_F3) == 0) return;
-  const int column = ::song::NoteColumnIndex(CursorChannel(cursorColumn));
-  const int pageStart = rowBase + row;
-  for (int r = 0; r < ::song::PAGE_ROWS; ++r) {
-    const int code = ::song::KeyCode(song.columns[column], pageStart + r);
-    WriteCell(song, column, pageStart + r, ::song::SemitoneDownKey(code));
-  }
+  TransposePage(song, CursorChannel(cursorColumn), rowBase + row, ::song::SemitoneDownKey);
 }
 
 void SoundEngine::TransposeUp() {
   if (services.input.KeyHit(KEY_F4) == 0) return;
-  const int column = ::song::NoteColumnIndex(CursorChannel(cursorColumn));
-  const int pageStart = rowBase + row;
-  for (int r = 0; r < ::song::PAGE_ROWS; ++r) {
-    const int code = ::song::KeyCode(song.columns[column], pageStart + r);
-    WriteCell(song, column, pageStart + r, ::song::SemitoneUpKey(code));
-  }
+  TransposePage(song, CursorChannel(cursorColumn), rowBase + row, ::song::SemitoneUpKey);
 }
 
 void SoundEngine::DeleteRow() {
