@@ -83,6 +83,13 @@ TEST_F(PreviewTest, QAtOctaveTwoFadesInEightUpdatesToExactlyZero) {
   EXPECT_EQ(engine.lastNoteKey, "q");
 }
 
+// Before the first pitch key the voice sounds code 0: rate 1.0 at octave 2.
+TEST_F(PreviewTest, WithoutALastNoteKeyTheRateIsThatOfCodeZero) {
+  EXPECT_EQ(Update(), VoiceOps(0.875f, 1.0f, 1.0f));
+  engine.currentOctave = 0;
+  EXPECT_EQ(Update(), VoiceOps(0.75f, RateOf(-24), RateOf(-24)));
+}
+
 // The single-precision sums end the envelope after 8 * ENV or 8 * ENV + 1 steps.
 TEST_F(PreviewTest, EnvelopeEndsAfterEightTimesEnvSteps) {
   std::vector<int> ends(256);
