@@ -5,12 +5,17 @@
 // them, so the figure is the player's own cost per update.
 #include <benchmark/benchmark.h>
 
-#include "counting_platform.h"
+#include <filesystem>
+
+#include "counting_channels.h"
+#include "platform/headless.h"
 #include "player/nebb_play.h"
 #include "song/note_codes.h"
 #include "song/song_file.h"
 
 namespace {
+
+using bench::CountingChannels;
 
 song::Song EveryEffectSong() {
   song::Song tune;
@@ -56,8 +61,13 @@ song::Song EveryEffectSong() {
 }
 
 void BM_PlayTick(benchmark::State& state) {
-  bench::CountingPlatform counting;
-  platform::Services& services = counting.services;
+  platform::HeadlessPlatform headless;
+  // The built data folder lies beside the bench/ folder of the build tree.
+  headless.InstallAssetsFrom(
+      std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "data");
+  CountingChannels channels;
+  platform::Services services{headless.files,  headless.dialogs, channels,
+                              headless.canvas, headless.input,   headless.timer};
   song::SaveSong(EveryEffectSong(), "bench.dat", 0, services);
   player::nebbPlay player(services);
   if (player.LoadSongFile("songs/bench.dat") != "1") {
@@ -71,9 +81,9 @@ void BM_PlayTick(benchmark::State& state) {
     player.SetChannelEnables(1, 1, 1, 1);
     player.PlayTick();
   }
-  benchmark::DoNotOptimize(counting.channels.sum);
-  state.counters["plays+stops/call"] = benchmark::Counter(
-      static_cast<double>(counting.channels.count), benchmark::Counter::kAvgIterations);
+  benchmark::DoNotOptimize(channels.sum);
+  state.counters["plays+stops/call"] =
+      benchmark::Counter(static_cast<double>(channels.count), benchmark::Counter::kAvgIterations);
 }
 // Speed 4 is the editor's default; at speed 1 every call is a row step.
 BENCHMARK(BM_PlayTick)->Arg(4)->Arg(1);

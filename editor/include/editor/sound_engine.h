@@ -42,7 +42,7 @@ struct PreviewVoice {
 };
 
 // ---- Text boxes and navigation (edit_input.cpp, navigation.cpp) ----
-// Updates that Up or Down is held before it repeats, once per update.
+// Updates that Up or Down is held before it repeats, then once per update.
 constexpr int KEY_REPEAT_DELAY = 12;
 // What the two text boxes take: three umlauts, the space, lower-case letters,
 // eleven signs and the digits; no upper case.
