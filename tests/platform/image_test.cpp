@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "file_helpers.h"
-#include "image_fixtures.h"
 #include "platform/canvas.h"
 #include "platform/media.h"
 #include "platform/services.h"
 
 namespace platform {
 namespace {
-
-using testing::EncodePng;
 
 // Files held in memory, by path.
 class MemoryFiles : public Files {
