@@ -105,6 +105,8 @@ bool WriteResealedOggs(const fs::path& dir, const std::vector<Bytes>& oggs) {
       if (!bytes.empty())
         ok = ok && Write(dir / ("codebook" + std::to_string(n++) + ".ogg"), bytes);
     }
+    const Bytes huge = damaged::WithHugeLookupMinimum(ogg);
+    if (!huge.empty()) ok = ok && Write(dir / ("lookup" + std::to_string(n++) + ".ogg"), huge);
   }
   return ok;
 }

@@ -79,7 +79,9 @@ bool OggStreamWhole(const std::vector<std::uint8_t>& bytes) {
   return whole;
 }
 
-// The decoder reads the file's bytes from memory through these.
+// The decoder reads the file's bytes from memory, front to back, as a
+// stream: without seeking it decodes in one pass and never searches the file
+// for the stream's end (a search whose error paths leak in libvorbisfile).
 struct MemoryReader {
   const std::vector<std::uint8_t>* bytes;
   std::size_t at = 0;
@@ -94,19 +96,6 @@ std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* sou
   reader->at += items * size;
   return items;
 }
-
-int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-  auto* reader = static_cast<MemoryReader*>(source);
-  const auto size = static_cast<ogg_int64_t>(reader->bytes->size());
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(reader->at);
-  if (whence == SEEK_END) base = size;
-  if (offset < -base || offset > size - base) return -1;
-  reader->at = static_cast<std::size_t>(base + offset);
-  return 0;
-}
-
-long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
 
 }  // namespace
 
@@ -191,7 +180,7 @@ Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name) 
   if (bytes.empty() || bytes.size() > kMaxFileBytes) return nullptr;
   if (!OggStreamWhole(bytes)) return nullptr;
   MemoryReader reader{&bytes};
-  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
   OggVorbis_File vorbis;
   if (ov_open_callbacks(&reader, &vorbis, nullptr, 0, callbacks) != 0) return nullptr;
   const struct Closer {
@@ -204,10 +193,6 @@ Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name) 
   const int channels = info->channels;
   const long rate = info->rate;
   if (rate > kMaxSampleRate || !SaneFormat(channels, static_cast<int>(rate))) return nullptr;
-  // The length the last page claims; the decoding below counts again, as
-  // damage may make the two differ.
-  const ogg_int64_t claimed = ov_pcm_total(&vorbis, -1);
-  if (claimed < 0 || static_cast<std::uint64_t>(claimed) > kMaxFrames) return nullptr;
   auto sample = std::make_shared<SampleData>();
   sample->name = std::move(name);
   sample->sampleRate = static_cast<int>(rate);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,10 @@ inline Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
 
 // 38 bytes: an uncompressed true-colour TGA header claiming 65535 x 65535.
 inline Bytes TgaWithHugeDimensions() {
-  Bytes out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8};
-  out.resize(38, 0x80);
+  Bytes out(38, 0x80);
+  const std::uint8_t header[18] = {0, 0, 2, 0,    0,    0,    0,    0,  0,
+                                   0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8};
+  std::copy(std::begin(header), std::end(header), out.begin());
   return out;
 }
 
@@ -114,26 +117,95 @@ struct CodebookDamage {
   const char* what;
   std::size_t offset;  // from the start of the setup packet ("\x05vorbis")
   Bytes bytes;
+  bool decodes;  // the damage leaves a stream the decoder can play
 };
 inline const std::vector<CodebookDamage>& CodebookDamages() {
+  // The first codebook of the test files has no value lookup, so its
+  // dimensions do not matter: those two still decode.
   static const std::vector<CodebookDamage> damages = {
-      {"256 codebooks", 7, {0xFF}},           {"broken codebook sync", 8, {0x00}},
-      {"65535 dimensions", 11, {0xFF, 0xFF}}, {"16 million entries", 13, {0xFF, 0xFF, 0xFF}},
-      {"no dimensions", 11, {0x00, 0x00}},    {"every flag bit set", 16, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"256 codebooks", 7, {0xFF}, false},
+      {"broken codebook sync", 8, {0x00}, false},
+      {"16 million entries", 13, {0xFF, 0xFF, 0xFF}, false},
+      {"every flag bit set", 16, {0xFF, 0xFF, 0xFF, 0xFF}, false},
+      {"65535 dimensions", 11, {0xFF, 0xFF}, true},
+      {"no dimensions", 11, {0x00, 0x00}, true},
   };
   return damages;
+}
+
+// The setup packet of an Ogg Vorbis file: where "\x05vorbis" starts, or the
+// file size when there is none. The test files hold it whole in one page.
+inline std::size_t SetupPacketAt(const Bytes& file) {
+  const std::string magic = "\x05vorbis";
+  return static_cast<std::size_t>(
+      std::search(file.begin(), file.end(), magic.begin(), magic.end()) - file.begin());
 }
 
 // The Ogg Vorbis file with its setup header damaged as told, every page
 // checksum valid again; empty when the file has no setup header.
 inline Bytes WithDamagedCodebook(Bytes file, const CodebookDamage& damage) {
-  const std::string magic = "\x05vorbis";
-  const auto found = std::search(file.begin(), file.end(), magic.begin(), magic.end());
-  const std::size_t at = static_cast<std::size_t>(found - file.begin()) + damage.offset;
-  if (found == file.end() || at + damage.bytes.size() > file.size()) return {};
+  const std::size_t at = SetupPacketAt(file) + damage.offset;
+  if (at + damage.bytes.size() > file.size()) return {};
   std::copy(damage.bytes.begin(), damage.bytes.end(), file.begin() + static_cast<long>(at));
   ResealOggPages(file);
   return file;
+}
+
+// The file with the first codebook that has a value lookup given a minimum
+// value of about 2^255 (the largest a setup header can state), so that
+// turning it into an integer overflows; empty when no codebook has one.
+inline Bytes WithHugeLookupMinimum(Bytes file) {
+  std::size_t bit = (SetupPacketAt(file) + 7) * 8;  // Vorbis packs bits from the lowest
+  const auto read = [&](int count) -> std::uint32_t {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++bit) {
+      if (bit / 8 >= file.size()) return 0;
+      value |= static_cast<std::uint32_t>((file[bit / 8] >> (bit % 8)) & 1) << i;
+    }
+    return value;
+  };
+  const auto bitsFor = [](std::uint32_t v) {
+    int n = 0;
+    for (; v != 0; v >>= 1) ++n;
+    return n;
+  };
+  const std::uint32_t codebooks = read(8) + 1;
+  for (std::uint32_t book = 0; book < codebooks && bit / 8 < file.size(); ++book) {
+    if (read(24) != 0x564342) return {};
+    const std::uint32_t dimensions = read(16);
+    const std::uint32_t entries = read(24);
+    if (read(1) == 0) {  // unordered lengths
+      const bool sparse = read(1) != 0;
+      for (std::uint32_t e = 0; e < entries; ++e) {
+        if (!sparse || read(1) != 0) read(5);
+      }
+    } else {
+      read(5);
+      for (std::uint32_t e = 0; e < entries;) e += read(bitsFor(entries - e));
+    }
+    const std::uint32_t lookup = read(4);
+    if (lookup == 0) continue;
+    if (lookup > 2 || dimensions == 0) return {};
+    for (int i = 0; i < 32; ++i, ++bit) file[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    read(32);  // the step between values
+    const std::uint32_t valueBits = read(4) + 1;
+    read(1);
+    std::uint32_t values = 0;
+    if (lookup == 1) {
+      while (true) {  // the largest count whose power of the dimensions fits the entries
+        std::uint64_t power = 1;
+        for (std::uint32_t d = 0; d < dimensions && power <= entries; ++d) power *= values + 1;
+        if (power > entries) break;
+        ++values;
+      }
+    } else {
+      values = entries * dimensions;
+    }
+    bit += static_cast<std::size_t>(valueBits) * values;
+    ResealOggPages(file);
+    return file;
+  }
+  return {};
 }
 
 }  // namespace damaged
