@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
   for (const char* target : {"song_file", "sample", "ogg_resealed", "image"}) {
     fs::create_directories(out / target);
   }
+  if (!fs::exists(out / "sample" / "ramp_64.wav")) {
+    std::fprintf(stderr, "nebb-gen-fuzz-corpus: run nebb-gen-waveforms into %s/sample first\n",
+                 argv[1]);
+    return 1;
+  }
   if (!WriteSongs(out / "song_file") || !WriteSamples(out / "sample", oggs) ||
       !WriteResealedOggs(out / "ogg_resealed", oggs) || !WriteImages(out / "image")) {
     std::fprintf(stderr, "nebb-gen-fuzz-corpus: cannot write into %s\n", argv[1]);
