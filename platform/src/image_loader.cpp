@@ -55,17 +55,29 @@ Image DecodeImage(const std::vector<std::uint8_t>& bytes) {
       header.height > kMaxSide) {
     return nullptr;
   }
+  // Progressive decoding reads the chunks up to the first pixel data before
+  // anything is allocated: a header that only claims a large picture costs
+  // nothing.
   std::size_t size = 0;
-  if (spng_decoded_image_size(png.get(), SPNG_FMT_RGBA8, &size) != 0) return nullptr;
-
+  if (spng_decode_image(png.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0 ||
+      spng_decoded_image_size(png.get(), SPNG_FMT_RGBA8, &size) != 0) {
+    return nullptr;
+  }
   auto image = std::make_shared<ImageData>();
   image->width = static_cast<int>(header.width);
   image->height = static_cast<int>(header.height);
   image->rgba.resize(size);
-  if (spng_decode_image(png.get(), image->rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) !=
-      0) {
-    return nullptr;
-  }
+  const std::size_t rowBytes = size / header.height;
+  int error = 0;
+  do {
+    spng_row_info row{};
+    error = spng_get_row_info(png.get(), &row);
+    if (error == 0) {
+      error = spng_decode_row(png.get(), image->rgba.data() + row.row_num * rowBytes, rowBytes);
+    }
+  } while (error == 0);
+  if (error != SPNG_EOI) return nullptr;
   for (std::size_t i = 0; i < size; i += 4) {
     const std::uint8_t alpha = image->rgba[i + 3];
     if (alpha == 255) continue;
