@@ -1,7 +1,7 @@
 // The song file, read both ways a file is read: the player's (ParseSongText
 // on the text) and the editor's (LoadSong through the file dialog). Whatever
-// the editor loads must survive saving: save, load and save again gives the
-// same text.
+// the editor loads must survive saving: its length, speed and positions come
+// back, and save, load and save again gives the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const String saved = song::BuildSongText(*loaded);
   const auto reloaded = editor.Load(saved);
-  if (!reloaded || !(song::BuildSongText(*reloaded) == saved)) std::abort();
+  // What the header and the position list held comes back exactly; the rest
+  // (cut descriptions, columns of a file claiming more patterns than it
+  // uses) is normalised by the first save, so a second save writes the same.
+  if (!reloaded || reloaded->positionList != loaded->positionList ||
+      reloaded->songLength != loaded->songLength || reloaded->speed != loaded->speed ||
+      !(song::BuildSongText(*reloaded) == saved)) {
+    std::abort();
+  }
   return 0;
 }
