@@ -4,37 +4,12 @@
 // only counts them, so the figure is the editor's own cost per update.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "counting_channels.h"
-#include "editor/sound_engine.h"
-#include "platform/headless.h"
+#include "bench_editor.h"
 #include "song/note_codes.h"
 
 namespace {
 
-using bench::CountingChannels;
-
-struct Editor {
-  Editor()
-      : services{headless.files,  headless.dialogs, channels,
-                 headless.canvas, headless.input,   headless.timer},
-        engine(services) {
-    // The built data folder lies beside the bench/ folder of the build tree.
-    headless.InstallAssetsFrom(
-        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "data");
-    engine.StartEditor();
-  }
-  void Update() {
-    engine.UpdateEditor();
-    headless.input.EndUpdate();
-  }
-
-  platform::HeadlessPlatform headless;
-  CountingChannels channels;
-  platform::Services services;
-  editor::SoundEngine engine;
-};
+using bench::Editor;
 
 void BM_IdleUpdateInStandby(benchmark::State& state) {
   Editor editor;

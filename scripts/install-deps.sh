@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
   libglfw3-dev libopenal-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev zenity
-  xvfb xauth xdotool imagemagick sox libx11-dev libxrandr-dev python3)
+  xvfb xauth xdotool imagemagick sox libx11-dev libxrandr-dev
+  libspng-dev libvorbis-dev clang libclang-rt-14-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,14 +10,15 @@
 // colour. The editor font's "[" is a solid cell: the editor draws its cursor
 // mark with " [" under the text of the cell, and builds its logo out of "["
 // characters as block letters.
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/media.h"
 
 namespace {
 
@@ -221,7 +222,13 @@ class Picture {
     }
   }
   bool Write(const std::string& path) const {
-    return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(pixels_.size() * 4);
+    for (const Rgba& p : pixels_) rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+    const std::vector<std::uint8_t> png = platform::EncodePng(width_, height_, rgba);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return !png.empty() && out.good();
   }
 
  private:

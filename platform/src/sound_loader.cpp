@@ -1,22 +1,19 @@
 // Sample loading: RIFF WAVE (PCM, 8 or 16 bit, mono or stereo) and Ogg
 // Vorbis, chosen by the file's extension. Every failure, from a missing file
 // to a lying chunk header, gives an empty Sound and says nothing.
+#include <ogg/ogg.h>
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/media.h"
 #include "platform/services.h"
-
-// The implementation lives in libstb; only the declarations are wanted here.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 namespace platform {
 
@@ -28,8 +25,6 @@ constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 constexpr std::size_t kMaxFrames = 16u * 1024u * 1024u;  // over 5 minutes at 48 kHz
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
-// Ample for any real stream's codebooks and decode buffers.
-constexpr std::size_t kVorbisArenaBytes = 4u * 1024u * 1024u;
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -54,113 +49,50 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected,
-// over the page with its checksum field taken as zero.
-std::uint32_t OggCrc(const std::uint8_t* page, std::size_t length) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t r = i << 24;
-      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
+// Whether the bytes are one Ogg stream of whole pages with valid checksums,
+// closed by its end-of-stream page and followed by nothing. The decoder plays
+// what it can of a cut or damaged stream; such a file is silence here, as a
+// damaged WAV is. libogg's own page sync does the framing and checksums.
+bool OggStreamWhole(const std::vector<std::uint8_t>& bytes) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  bool whole = false;
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  if (buffer != nullptr) {
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    std::size_t consumed = 0;
+    bool ended = false;
+    ogg_page page;
+    for (;;) {
+      const long step = ogg_sync_pageseek(&sync, &page);
+      if (step <= 0) break;  // 0: nothing whole is left; negative: bytes skipped as damage
+      if (ended) break;      // data after the end of the stream
+      consumed += static_cast<std::size_t>(step);
+      ended = ogg_page_eos(&page) != 0;
     }
-    return t;
-  }();
-  std::uint32_t crc = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    whole = ended && consumed == bytes.size();
   }
-  return crc;
+  ogg_sync_clear(&sync);
+  return whole;
 }
 
-// Walks the Ogg pages from the first byte to the last: every page must be
-// whole, carry its right checksum, and the last one must close the stream.
-// stb_vorbis decodes what it can of a cut file and does not survive every
-// damaged one; such files are refused here before it sees them.
-bool OggPagesComplete(const std::vector<std::uint8_t>& bytes) {
-  constexpr std::size_t kHeader = 27;
+// The decoder reads the file's bytes from memory, front to back, as a
+// stream: without seeking it decodes in one pass and never searches the file
+// for the stream's end (a search whose error paths leak in libvorbisfile).
+struct MemoryReader {
+  const std::vector<std::uint8_t>* bytes;
   std::size_t at = 0;
-  bool ended = false;
-  while (at < bytes.size()) {
-    if (ended) return false;  // data after the end of the stream
-    if (bytes.size() - at < kHeader || std::memcmp(&bytes[at], "OggS", 4) != 0 ||
-        bytes[at + 4] != 0) {
-      return false;
-    }
-    const std::uint8_t flags = bytes[at + 5];
-    const std::size_t segments = bytes[at + 26];
-    if (bytes.size() - at - kHeader < segments) return false;
-    std::size_t body = 0;
-    for (std::size_t i = 0; i < segments; ++i) body += bytes[at + kHeader + i];
-    const std::size_t page = kHeader + segments + body;
-    if (bytes.size() - at < page) return false;
-    if (OggCrc(&bytes[at], page) != ReadU32(&bytes[at + 22])) return false;
-    ended = (flags & 0x04) != 0;
-    at += page;
-  }
-  return ended;
-}
+};
 
-// The first two packets of the stream (identification and comments),
-// reassembled from the page segments; false when the pages end before them.
-bool FirstTwoPackets(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& first,
-                     std::vector<std::uint8_t>& second) {
-  std::vector<std::uint8_t>* packet = &first;
-  std::size_t at = 0;
-  while (at + 27 <= bytes.size()) {  // the pages were checked whole before
-    const std::size_t segments = bytes[at + 26];
-    std::size_t body = at + 27 + segments;
-    for (std::size_t i = 0; i < segments; ++i) {
-      const std::size_t lacing = bytes[at + 27 + i];
-      packet->insert(packet->end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(body + lacing));
-      body += lacing;
-      if (lacing < 255) {
-        if (packet == &second) return true;
-        packet = &second;
-      }
-    }
-    at = body;
-  }
-  return false;
-}
-
-// Checks the headers that stb_vorbis trusts: the identification's format
-// fields and every length in the comment header, which it would otherwise
-// allocate and fill as stated.
-bool VorbisHeadersSane(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> id, comments;
-  if (!FirstTwoPackets(bytes, id, comments)) return false;
-  if (id.size() < 30 || id[0] != 1 || std::memcmp(&id[1], "vorbis", 6) != 0 ||
-      ReadU32(&id[7]) != 0 || (id[29] & 1) == 0) {
-    return false;
-  }
-  const int small = id[28] & 0x0F;
-  const int large = id[28] >> 4;
-  if (small < 6 || large > 13 || small > large) return false;
-
-  if (comments.size() < 7 || comments[0] != 3 || std::memcmp(&comments[1], "vorbis", 6) != 0) {
-    return false;
-  }
-  std::size_t at = 7;
-  const auto skipLength = [&]() {
-    if (comments.size() - at < 4) return false;
-    const std::size_t length = ReadU32(&comments[at]);
-    at += 4;
-    if (comments.size() - at < length) return false;
-    at += length;
-    return true;
-  };
-  if (!skipLength()) return false;  // vendor
-  if (comments.size() - at < 4) return false;
-  const std::size_t count = ReadU32(&comments[at]);
-  at += 4;
-  if (count > (comments.size() - at) / 4) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!skipLength()) return false;
-  }
-  return comments.size() - at >= 1 && (comments[at] & 1) != 0;
+std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* source) {
+  auto* reader = static_cast<MemoryReader*>(source);
+  if (size == 0) return 0;
+  const std::size_t left = reader->bytes->size() - reader->at;
+  const std::size_t items = std::min(count, left / size);
+  std::memcpy(out, reader->bytes->data() + reader->at, items * size);
+  reader->at += items * size;
+  return items;
 }
 
 }  // namespace
@@ -243,48 +175,41 @@ Sound DecodeWav(const std::vector<std::uint8_t>& bytes, std::string name) {
 }
 
 Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name) {
-  if (bytes.empty() || bytes.size() > kMaxFileBytes ||
-      bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return nullptr;
-  }
-  if (!OggPagesComplete(bytes) || !VorbisHeadersSane(bytes)) return nullptr;
-  // All of the decoder's memory comes from this arena: a damaged header that
-  // asks for an absurd table fails inside it instead of reaching malloc.
-  const std::unique_ptr<char[]> arena(new char[kVorbisArenaBytes]);
-  stb_vorbis_alloc alloc{arena.get(), static_cast<int>(kVorbisArenaBytes)};
-  int error = 0;
-  stb_vorbis* vorbis =
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, &alloc);
-  if (vorbis == nullptr) return nullptr;
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-  const int channels = info.channels;
-  const int sampleRate = info.sample_rate > 0x7fffffffu ? 0 : static_cast<int>(info.sample_rate);
-  if (!SaneFormat(channels, sampleRate)) {
-    stb_vorbis_close(vorbis);
-    return nullptr;
-  }
+  if (bytes.empty() || bytes.size() > kMaxFileBytes) return nullptr;
+  if (!OggStreamWhole(bytes)) return nullptr;
+  MemoryReader reader{&bytes};
+  const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+  OggVorbis_File vorbis;
+  if (ov_open_callbacks(&reader, &vorbis, nullptr, 0, callbacks) != 0) return nullptr;
+  const struct Closer {
+    OggVorbis_File* file;
+    ~Closer() { ov_clear(file); }
+  } closer{&vorbis};
+
+  const vorbis_info* info = ov_info(&vorbis, -1);
+  if (info == nullptr) return nullptr;
+  const int channels = info->channels;
+  const long rate = info->rate;
+  if (rate > kMaxSampleRate || !SaneFormat(channels, static_cast<int>(rate))) return nullptr;
   auto sample = std::make_shared<SampleData>();
   sample->name = std::move(name);
-  sample->sampleRate = sampleRate;
+  sample->sampleRate = static_cast<int>(rate);
   sample->channelCount = channels;
   // Decoded in pieces so that no header value decides how much is allocated.
-  constexpr int kChunkFrames = 4096;
-  std::vector<short> chunk(static_cast<std::size_t>(kChunkFrames * channels));
-  std::size_t frames = 0;
+  constexpr int kChunkBytes = 16384;
+  std::vector<std::int16_t> chunk(kChunkBytes / 2);
   for (;;) {
-    const int got = stb_vorbis_get_samples_short_interleaved(vorbis, channels, chunk.data(),
-                                                             kChunkFrames * channels);
-    if (got <= 0) break;
-    frames += static_cast<std::size_t>(got);
-    if (frames > kMaxFrames) {
-      stb_vorbis_close(vorbis);
-      return nullptr;
-    }
-    sample->samples.insert(sample->samples.end(), chunk.begin(),
-                           chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
+    int link = 0;
+    const long got = ov_read(&vorbis, reinterpret_cast<char*>(chunk.data()), kChunkBytes,
+                             0 /* little-endian */, 2, 1 /* signed */, &link);
+    if (got == 0) break;
+    if (got < 0) return nullptr;  // a hole or damage inside the stream
+    const vorbis_info* now = ov_info(&vorbis, link);
+    if (now == nullptr || now->channels != channels || now->rate != rate) return nullptr;
+    sample->samples.insert(sample->samples.end(), chunk.begin(), chunk.begin() + got / 2);
+    if (sample->samples.size() / static_cast<std::size_t>(channels) > kMaxFrames) return nullptr;
   }
-  stb_vorbis_close(vorbis);
-  if (frames == 0) return nullptr;
+  if (sample->samples.empty()) return nullptr;
   return sample;
 }
 

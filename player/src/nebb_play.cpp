@@ -1,8 +1,5 @@
 #include "player/nebb_play.h"
 
-#include <cmath>
-#include <limits>
-
 #include "song/note_codes.h"
 #include "song/song_file.h"
 
@@ -22,26 +19,6 @@ int DecimalCell(const String& column, int index) {
   const char16_t unit = column.At(index);
   return unit >= u'0' && unit <= u'9' ? unit - u'0' : 0;
 }
-
-// Instrument parameters; an entry outside the table reads 0.
-struct Instrument {
-  const std::array<int, song::INSTRUMENT_TABLE_SIZE>& table;
-  int number;
-  int Entry(int k) const {
-    const int i = 8 * number + k;
-    return i >= 0 && i < song::INSTRUMENT_TABLE_SIZE ? table[static_cast<std::size_t>(i)] : 0;
-  }
-  int WAV() const { return Entry(0); }
-  int PWM() const { return Entry(1); }
-  int E2P() const { return Entry(2) % 16; }
-  int RPT() const { return Entry(2) / 16; }
-  int AMT() const { return Entry(3) % 16; }
-  int SWP() const { return Entry(3) / 16; }
-  int ENV() const { return Entry(4); }
-  int SPD() const { return Entry(5); }
-  int arpStep1() const { return Entry(6); }
-  int arpStep2() const { return Entry(7); }
-};
 
 }  // namespace
 
@@ -194,11 +171,8 @@ void nebbPlay::TickStep() {
   for (int c = 0; c < CHANNELS; ++c) {
     const Instrument instrument{instrumentTable, lastInstrument[c]};
     if (envLevel[c] < 1.0f) {
-      const int env = instrument.ENV();
       // An ENV of 0 makes the step infinite: the channel is cut at once.
-      const float quotient =
-          env == 0 ? std::numeric_limits<float>::infinity() : 1.0f / static_cast<float>(env);
-      envLevel[c] = envLevel[c] + ENVELOPE_STEP * quotient;
+      envLevel[c] = envLevel[c] + EnvelopeIncrement(instrument.ENV());
     }
     if (volume[c] - envLevel[c] < 0.0f) {
       volume[c] = 0.0f;
@@ -217,32 +191,13 @@ void nebbPlay::TickStep() {
     e2pLevel[c] = e2p[c] != 0 ? envLevel[c] : 0.0f;
   }
 
-  // Arpeggio: three separate tests, so a later match overrides an earlier one.
+  // Arpeggio, then the pulse-width sweep.
   for (int c = 0; c < CHANNELS; ++c) {
     const Instrument instrument{instrumentTable, lastInstrument[c]};
-    const int n = arpCounter[c];
-    const int s = instrument.SPD();
-    const float amount = static_cast<float>(instrument.AMT());
-    if (n == 0) arpOffset[c] = 0.0f;
-    if (n == s)
-      arpOffset[c] = static_cast<float>(instrument.arpStep1()) / ARP_AMOUNT_SCALE * amount;
-    if (n == 2 * s) {
-      arpOffset[c] = static_cast<float>(instrument.arpStep2()) / ARP_AMOUNT_SCALE * amount;
-    }
-    arpCounter[c] = n + 1 == SWEEP_TICKS * s ? 0 : n + 1;
-    noteTicks[c] = noteTicks[c] + 1;
-    if (instrument.RPT() != 0 && SWEEP_TICKS * s < noteTicks[c]) arpCounter[c] = 0;
+    ArpeggioStep(instrument, arpCounter[c], noteTicks[c], arpOffset[c]);
   }
-
-  // Pulse-width sweep.
   for (int c = 0; c < CHANNELS; ++c) {
-    const int period = SWEEP_TICKS * Instrument{instrumentTable, lastInstrument[c]}.SWP();
-    const int m = lfoCounter[c] + 1;
-    lfoCounter[c] = m;
-    if (m < period / 2) lfoDirection[c] = 1;
-    if (m > period / 2) lfoDirection[c] = -1;
-    if (m == period) lfoCounter[c] = 0;
-    if (period == 0) lfoDirection[c] = 1;
+    SweepStep(Instrument{instrumentTable, lastInstrument[c]}, lfoCounter[c], lfoDirection[c]);
   }
 
   // Slide, by the volume the envelope left.
@@ -261,8 +216,7 @@ void nebbPlay::TickStep() {
     const float x =
         ((note[c] - static_cast<float>(NOTE_BASE)) + static_cast<float>(12 * octave[c])) +
         arpOffset[c];
-    const float p =
-        static_cast<float>(std::pow(static_cast<double>(SEMITONE_RATIO), static_cast<double>(x)));
+    const float p = PitchPower(x);
     const float pitchDrop = static_cast<float>(e2p[c]) * e2pLevel[c];
     channels.SetRate(c + 1, (p + slide[c]) - pitchDrop);
     channels.SetRate(

@@ -9,12 +9,18 @@ int NoteCode(char16_t cell) {
     if (NOTE_KEYS[n] == cell) return n;
   }
   switch (cell) {
-    case u'+': return CODE_SLIDE_DOWN;
-    case u'<': return CODE_NOTE_OFF;
-    case u'#': return CODE_SLIDE_UP;
-    case u'-': return CODE_END;
-    case u'.': return CODE_EMPTY;
-    default: return 0;
+    case u'+':
+      return CODE_SLIDE_DOWN;
+    case u'<':
+      return CODE_NOTE_OFF;
+    case u'#':
+      return CODE_SLIDE_UP;
+    case u'-':
+      return CODE_END;
+    case u'.':
+      return CODE_EMPTY;
+    default:
+      return 0;
   }
 }
 
@@ -26,27 +32,36 @@ int KeyCode(const String& column, int index) {
 }
 
 String ReplaceChar(const String& text, int position, const String& replacement) {
-  // Characters before the position, the replacement, then those after it.
+  // Characters before the position, the replacement, then those after it. A
+  // position of 0 or less has nothing before it, and the whole text after it.
+  const std::u16string_view units = text.View();
   const int n = text.Length();
   const int before = position - 1 < 0 ? 0 : (position - 1 > n ? n : position - 1);
-  std::u16string units;
-  units.reserve(static_cast<std::size_t>(n + replacement.Length()));
-  units.append(text.View().substr(0, static_cast<std::size_t>(before)));
-  units.append(replacement.View());
-  if (position >= 1 && position < n) units.append(text.View().substr(static_cast<std::size_t>(position)));
-  return String(std::move(units));
+  const int after = position < 1 ? 0 : (position > n ? n : position);
+  std::u16string out;
+  out.reserve(static_cast<std::size_t>(n + replacement.Length()));
+  out.append(units.substr(0, static_cast<std::size_t>(before)));
+  out.append(replacement.View());
+  out.append(units.substr(static_cast<std::size_t>(after)));
+  return String(std::move(out));
 }
 
 namespace {
 
 String SpecialKey(int code) {
   switch (code) {
-    case CODE_SLIDE_DOWN: return "+";
-    case CODE_NOTE_OFF: return "<";
-    case CODE_SLIDE_UP: return "#";
-    case CODE_END: return "-";
-    case CODE_EMPTY: return ".";
-    default: return String();
+    case CODE_SLIDE_DOWN:
+      return "+";
+    case CODE_NOTE_OFF:
+      return "<";
+    case CODE_SLIDE_UP:
+      return "#";
+    case CODE_END:
+      return "-";
+    case CODE_EMPTY:
+      return ".";
+    default:
+      return String();
   }
 }
 
@@ -60,13 +75,16 @@ String SemitoneDownKey(int code) {
 }
 
 String SemitoneUpKey(int code) {
-  if (code >= 0 && code < NOTE_KEY_COUNT) return KeyText(code == NOTE_KEY_COUNT - 1 ? code : code + 1);
+  if (code >= 0 && code < NOTE_KEY_COUNT)
+    return KeyText(code == NOTE_KEY_COUNT - 1 ? code : code + 1);
   return SpecialKey(code);
 }
 
 String HexDigit(int value) {
-  if (value >= 0 && value <= 9) return String(std::u16string(1, static_cast<char16_t>(u'0' + value)));
-  if (value >= 10 && value <= 15) return String(std::u16string(1, static_cast<char16_t>(u'A' + value - 10)));
+  if (value >= 0 && value <= 9)
+    return String(std::u16string(1, static_cast<char16_t>(u'0' + value)));
+  if (value >= 10 && value <= 15)
+    return String(std::u16string(1, static_cast<char16_t>(u'A' + value - 10)));
   return String(std::to_string(value).c_str());
 }
 
@@ -86,8 +104,9 @@ int HexValue(const String& cell) {
     anyDigit = true;
     if (acc < 0x7fffffffLL) acc = acc * 10 + (v[i] - u'0');
   }
-  if (anyDigit) value = static_cast<int>(negative ? -(acc > 0x7fffffffLL ? 0x7fffffffLL : acc)
-                                                  : (acc > 0x7fffffffLL ? 0x7fffffffLL : acc));
+  if (anyDigit)
+    value = static_cast<int>(negative ? -(acc > 0x7fffffffLL ? 0x7fffffffLL : acc)
+                                      : (acc > 0x7fffffffLL ? 0x7fffffffLL : acc));
   if (v.size() == 1) {
     const char16_t c = v[0];
     if (c >= u'a' && c <= u'f') value = 10 + (c - u'a');

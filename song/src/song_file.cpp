@@ -161,7 +161,15 @@ String LoadSong(Song& song, UndoHistory& history, platform::Services& services) 
   SongFileData data = ParseSongText(text);
   song.songLength = PAGE_ROWS * data.lengthPositions;
   song.speed = data.speed;
-  song.columns = data.columns;
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    // A column cut short by a damaged file gets its missing cells back as empty
+    // ones (what the writer puts there anyway), so that a cell written later
+    // lands in its own row and not at the end of the column.
+    const int present = data.columns[k].Length();
+    song.columns[k] = present < COLUMN_CELLS
+                          ? data.columns[k] + String::Repeat(EmptyCell(k), COLUMN_CELLS - present)
+                          : data.columns[k];
+  }
   song.positionList = data.positionList;
   std::copy(data.instrumentTable.begin(), data.instrumentTable.end(), song.instrumentTable.begin());
   for (int i = 1; i <= SAVED_DESCRIPTIONS; ++i) song.descriptions[i] = data.descriptions[i - 1];

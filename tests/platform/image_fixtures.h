@@ -1,8 +1,6 @@
-// Small pictures for the canvas and image tests: PNG bytes made in memory and
-// fonts built directly from pixels.
+// Small pictures for the canvas and image tests: images and fonts built
+// directly from pixels.
 #pragma once
-
-#include <stb_image_write.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,19 +9,6 @@
 #include "platform/media.h"
 
 namespace platform::testing {
-
-inline std::vector<std::uint8_t> EncodePng(int width, int height,
-                                           const std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> bytes;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* first = static_cast<const std::uint8_t*>(data);
-        out->insert(out->end(), first, first + size);
-      },
-      &bytes, width, height, 4, rgba.data(), width * 4);
-  return bytes;
-}
 
 // An image of one colour (components premultiplied, as the loader keeps them).
 inline Image SolidImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,

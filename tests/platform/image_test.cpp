@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "damaged_media.h"
 #include "file_helpers.h"
-#include "image_fixtures.h"
 #include "platform/canvas.h"
 #include "platform/media.h"
 #include "platform/services.h"
 
 namespace platform {
 namespace {
-
-using testing::EncodePng;
 
 // Files held in memory, by path.
 class MemoryFiles : public Files {
@@ -55,6 +53,46 @@ TEST(Image, BrokenBytesGiveNoImage) {
       std::vector<std::uint8_t>(1000, 0x89),
   };
   for (const auto& bytes : broken) EXPECT_FALSE(DecodeImage(bytes)) << bytes.size();
+}
+
+// Files that once made a decoder fault, allocate gigabytes or work for
+// seconds: each is no image, quietly.
+TEST(Image, DamagedAndOversizedFilesGiveNoImage) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"the only image-data chunk is empty", damaged::PngWithEmptyFirstIdat(false)},
+      {"105 bytes, an image-data chunk claiming 2 GiB", damaged::PngWithHugeChunkLength("IDAT")},
+      {"105 bytes, a text chunk claiming 2 GiB", damaged::PngWithHugeChunkLength("tEXt")},
+      {"a 38-byte TGA of 65535 x 65535", damaged::TgaWithHugeDimensions()},
+      {"4097 pixels wide", damaged::PngClaiming(4097, 1)},
+      {"4097 pixels high", damaged::PngClaiming(1, 4097)},
+      {"4096 x 4096 without pixels", damaged::PngClaiming(4096, 4096)},
+      {"a 4097 x 1 picture with its pixels",
+       EncodePng(4097, 1, std::vector<std::uint8_t>(4097 * 4, 9))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    EXPECT_FALSE(DecodeImage(c.bytes));
+  }
+  ASSERT_EQ(damaged::PngWithHugeChunkLength("IDAT").size(), 105u);
+  ASSERT_EQ(damaged::TgaWithHugeDimensions().size(), 38u);
+}
+
+TEST(Image, EmptyImageDataChunksBeforeThePixelsAreSkipped) {
+  const Image image = DecodeImage(damaged::PngWithEmptyFirstIdat(true));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1);
+  EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{255, 0, 0, 255}));
+}
+
+TEST(Image, TheLargestPictureLoads) {
+  const Image image = DecodeImage(EncodePng(4096, 2, std::vector<std::uint8_t>(4096 * 2 * 4, 255)));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 4096);
 }
 
 TEST(Image, LoadingReadsThroughTheFiles) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_media.h"
 #include "file_helpers.h"
 #include "platform/headless.h"
 #include "platform/media.h"
@@ -234,26 +235,7 @@ TEST(DecodeOggVorbis, TruncatedAndDamagedFilesGiveNoSampleAndNoFault) {
   }
 }
 
-// Rewrites every page's checksum so that damage reaches the decoder.
-void ResealOggPages(Bytes& bytes) {
-  std::size_t at = 0;
-  while (at + 27 <= bytes.size()) {
-    const std::size_t segments = bytes[at + 26];
-    std::size_t page = 27 + segments;
-    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
-      page += bytes[at + 27 + i];
-    if (at + page > bytes.size()) return;
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < page; ++i) {
-      const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : bytes[at + i];
-      crc ^= static_cast<std::uint32_t>(byte) << 24;
-      for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    for (int k = 0; k < 4; ++k)
-      bytes[at + 22 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
-    at += page;
-  }
-}
+using damaged::ResealOggPages;
 
 TEST(DecodeOggVorbis, DamageBehindValidChecksumsDecodesWithoutFault) {
   for (const char* name : {"sine_mono.ogg", "sine_stereo.ogg"}) {
@@ -287,6 +269,38 @@ TEST(DecodeOggVorbis, DamageBehindValidChecksumsDecodesWithoutFault) {
         EXPECT_LE(s->channelCount, 2);
       }
     }
+  }
+}
+
+// Setup headers the decoder once turned into undefined behaviour, behind
+// valid page checksums: silence, or for damage the decoder can play through,
+// a well-formed sample (the sanitizer build checks that nothing faults).
+TEST(DecodeOggVorbis, ABadCodebookSetupGivesSilenceOrAPlayableSample) {
+  const auto wellFormed = [](const Sound& s) {
+    return (s->channelCount == 1 || s->channelCount == 2) &&
+           s->samples.size() % static_cast<std::size_t>(s->channelCount) == 0;
+  };
+  for (const char* name : {"sine_mono.ogg", "sine_stereo.ogg"}) {
+    for (const damaged::CodebookDamage& damage : damaged::CodebookDamages()) {
+      SCOPED_TRACE(std::string(name) + ": " + damage.what);
+      const Bytes file = damaged::WithDamagedCodebook(ReadFixture(name), damage);
+      ASSERT_FALSE(file.empty());
+      const Sound s = DecodeOggVorbis(file, "codebook.ogg");
+      if (damage.decodes) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(wellFormed(s));
+      } else {
+        EXPECT_EQ(s, nullptr);
+      }
+    }
+    // The decoder bounds the exponent of a stated minimum: the values come
+    // out large, never overflowing.
+    SCOPED_TRACE(std::string(name) + ": a lookup minimum of 2^255");
+    const Bytes huge = damaged::WithHugeLookupMinimum(ReadFixture(name));
+    ASSERT_FALSE(huge.empty());
+    const Sound s = DecodeOggVorbis(huge, "codebook.ogg");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(wellFormed(s));
   }
 }
 

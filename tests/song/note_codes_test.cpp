@@ -81,10 +81,17 @@ TEST(NoteCodes, HexDigitAndHexValue) {
 }
 
 TEST(NoteCodes, ReplaceCharKeepsTheLengthAndAppendsOnePastTheEnd) {
-  EXPECT_EQ(ReplaceChar("abc", 1, "X"), "Xbc");
-  EXPECT_EQ(ReplaceChar("abc", 2, "X"), "aXc");
-  EXPECT_EQ(ReplaceChar("abc", 3, "X"), "abX");
-  EXPECT_EQ(ReplaceChar("abc", 4, "X"), "abcX");
+  struct Case {
+    int position;
+    const char* result;
+  };
+  // Before the first unit nothing precedes the position and the whole text follows it.
+  const Case cases[] = {{1, "Xbc"},  {2, "aXc"},  {3, "abX"},   {4, "abcX"},
+                        {9, "abcX"}, {0, "Xabc"}, {-1, "Xabc"}, {-70000, "Xabc"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ReplaceChar("abc", c.position, "X"), c.result) << c.position;
+  EXPECT_EQ(ReplaceChar("", 0, "X"), "X");
+  EXPECT_EQ(ReplaceChar("abc", 0, ""), "abc");
 
   const String column = NewSongColumns()[4];
   const String written = ReplaceChar(column, 100, "F");

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "platform/headless.h"
 #include "song/note_codes.h"
-#include "file_helpers.h"
 #include "text_printer.h"
 
 namespace song {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::DecodeText;
 using testfiles::Bytes;
 using testfiles::FileBytes;
 using testfiles::FolderEntries;
 using testfiles::WriteBytes;
-using platform::DecodeText;
 
 Song NewSong() {
   Song song;
@@ -331,8 +331,9 @@ TEST_F(SongFileTest, TruncatedFilesAtEveryLayoutBoundary) {
     for (int k = 0; k < COLUMN_COUNT; ++k) {
       const int start = 7 + 32 * readP * k;
       const int present = std::clamp(cut - start, 0, 32 * readP);
+      // Whatever is missing comes back as empty cells, up to the full 8192.
       const String expected =
-          full.Slice(start, start + present) + String::Repeat(EmptyCell(k), (256 - readP) * 32);
+          full.Slice(start, start + present) + String::Repeat(EmptyCell(k), 8192 - present);
       ASSERT_EQ(song.columns[k], expected) << k;
     }
     for (int i = 0; i < POSITION_COUNT; ++i) {
@@ -355,6 +356,36 @@ TEST_F(SongFileTest, TruncatedFilesAtEveryLayoutBoundary) {
   ASSERT_EQ(Load(song, "\\songs\\cut.dat"), "File Loaded...");
   EXPECT_EQ(KeyCode(song.columns[0], 0), 0);
   EXPECT_EQ(song.columns[0].At(0), 0xC3);
+}
+
+// A file of 256 patterns cut inside column 3: that column and every later one
+// come back whole, so a cell written into a late row stays in that row and the
+// next save writes what it would have written before the load.
+TEST_F(SongFileTest, ColumnsCutShortAreFilledToTheirFullLength) {
+  Song saved = BusySong();
+  saved.positionList[0] = 255;  // P = 256: nothing is added for missing patterns
+  const String full = BuildSongText(saved);
+  const int cut = 7 + COLUMN_CELLS * 3 + 100;
+  WriteBytes(Songs() / "cut.dat", Encoded(full.Slice(0, cut)));
+  Song song = NewSong();
+  ASSERT_EQ(Load(song, "\\songs\\cut.dat"), "File Loaded...");
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(song.columns[k].Length(), COLUMN_CELLS);
+    EXPECT_TRUE(song.columns[k].SharesBufferWith(history.undoRings[k][1]));
+  }
+  EXPECT_EQ(song.columns[3].Slice(0, 100), saved.columns[3].Slice(0, 100));
+  EXPECT_EQ(song.columns[3].Slice(100, COLUMN_CELLS), String::Repeat(u'.', COLUMN_CELLS - 100));
+  EXPECT_EQ(song.columns[9], String::Repeat(u'0', COLUMN_CELLS));
+
+  song.positionList[0] = 255;  // the cut took the position list with it
+  const String before = BuildSongText(song);
+  song.columns[3] = ReplaceChar(song.columns[3], 5001, "q");
+  EXPECT_EQ(song.columns[3].At(5000), u'q');
+  EXPECT_EQ(song.columns[3].Length(), COLUMN_CELLS);
+  const String after = BuildSongText(song);
+  EXPECT_EQ(after.Length(), before.Length());
+  EXPECT_EQ(after.At(7 + COLUMN_CELLS * 3 + 5000), u'q');
 }
 
 TEST_F(SongFileTest, PositionEntriesAbove255StoreAtMost256Patterns) {

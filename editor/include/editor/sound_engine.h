@@ -113,7 +113,8 @@ class SoundEngine : public platform::App {
   // ---- Key preview (preview.cpp) ----
   void SelectPreviewWaves();
   void ResetPreviewVoice();
-  void PreviewNote();
+  // Starts (or, for "<", stops) the typed character c on song channel k.
+  void PreviewNote(const String& c, int k);
   void UpdatePreview();
 
   // ---- Screen (screen.cpp) and frame overlay (overlay.cpp) ----

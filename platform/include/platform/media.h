@@ -47,12 +47,16 @@ using Font = std::shared_ptr<const FontData>;
 // Loading never reports a failure: a missing, unreadable, truncated or
 // unsupported file gives an empty reference.
 Sound LoadSound(Files& files, const String& path);  // .wav (PCM 8/16 bit) or .ogg, by extension
-Image LoadImage(Files& files, const String& path);  // PNG and what stb_image reads
+Image LoadImage(Files& files, const String& path);  // PNG, at most 4096 x 4096
 Font LoadFont(Files& files, const String& path);    // a 96-glyph strip image
 
 // Decoders over bytes in memory, for the loaders and their tests.
 Sound DecodeWav(const std::vector<std::uint8_t>& bytes, std::string name);
 Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name);
 Image DecodeImage(const std::vector<std::uint8_t>& bytes);
+
+// PNG bytes of RGBA pixels (straight alpha, rows top to bottom), for the
+// asset tools and the tests; empty when the pixels do not fit the size.
+std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace platform

@@ -11,23 +11,13 @@
 #include <array>
 
 #include "platform/services.h"
+#include "player/voice_steps.h"
 #include "player/waveform_set.h"
 #include "song/song.h"
 
 namespace player {
 
 using platform::String;
-
-constexpr int NOTE_BASE = 24;  // note code whose rate is 1.0 at octave 0
-// 2^(1/12) rounded to single precision; widened to double for the power.
-constexpr float SEMITONE_RATIO = 1.05946314334869384765625f;
-constexpr float VOLUME_STEP = 0.125f;
-constexpr float ENVELOPE_STEP = 0.125f;
-constexpr float SLIDE_STEP = 0.005f;
-constexpr float PWM_DIVISOR = 800.0f;
-constexpr float ARP_AMOUNT_SCALE = 15.0f;
-constexpr int SWEEP_TICKS = 3;
-constexpr int MAX_NOTE_VALUE = 43;
 
 // Stops sample channels 1, 2, 3, 4, 6, 5, 8, 7, in that order.
 void StopAllChannels(platform::SampleChannels& channels);

@@ -28,7 +28,9 @@ int NoteCode(char16_t cell);
 int FirstKeyCode(const String& text);
 // The code of the unit at a 0-based index; 0 outside the column.
 int KeyCode(const String& column, int index);
-// text with the unit at the 1-based position replaced; one past the end appends.
+// text with the unit at the 1-based position replaced: the units before it, the
+// replacement, the units after it. One past the end appends; a position of 0
+// or less puts the replacement before the whole text.
 String ReplaceChar(const String& text, int position, const String& replacement);
 String SemitoneDownKey(int code);
 String SemitoneUpKey(int code);
