@@ -336,6 +336,12 @@ def main():
         SCENARIOS[args.scenario](args, work)
     except Failure as failure:
         print(f"FAIL ({args.scenario}): {failure}\n(work folder: {work})", file=sys.stderr)
+        for folder, _, files in os.walk(work):
+            for name in sorted(f for f in files if f.startswith("program.")):
+                with open(os.path.join(folder, name), "rb") as f:
+                    text = f.read().decode(errors="replace")
+                if text:
+                    print(f"--- {os.path.join(folder, name)}\n{text}", file=sys.stderr)
         sys.exit(1)
     print(f"ok: {args.scenario} in {time.monotonic() - began:.1f} s")
     if not args.keep:
