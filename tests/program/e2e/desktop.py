@@ -21,6 +21,7 @@ import time
 WIDTH, HEIGHT = 640, 475
 TITLE = "NEBB Tracker v1.704"
 
+COLOR_BACKGROUND = (86, 60, 106)
 COLOR_HEADER = (38, 38, 38)
 COLOR_STATUS = (171, 37, 104)
 STATUS_X = 473  # 43 characters of 11 pixels precede the status text
@@ -194,7 +195,10 @@ class Tracker:
             raise Failure(f"window geometry: {size}")
         self.focus()
         # The first frames show the overlay over an unpainted screen; the
-        # editor is ready for input once its picture has settled.
+        # editor is ready for input once a full repaint has filled the
+        # background (the bottom-right corner is nothing else) and settled.
+        wait_for(lambda: self.pixel(self.shot(), WIDTH - 1, HEIGHT - 1) == COLOR_BACKGROUND, 10,
+                 "the first full repaint")
         self.last = self.settle()
         return self
 
@@ -247,6 +251,11 @@ class Tracker:
         if len(data) != WIDTH * HEIGHT * 3:
             raise Failure(f"screenshot of {len(data)} bytes")
         return data
+
+    @staticmethod
+    def pixel(shot, x, y):
+        i = (y * WIDTH + x) * 3
+        return tuple(shot[i:i + 3])
 
     def settle(self, timeout=10):
         """The picture once two shots a few updates apart agree."""

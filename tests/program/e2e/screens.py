@@ -20,10 +20,10 @@ Every other pixel must match.
 import os
 
 import kov1
-from desktop import (COLOR_HEADER, COLOR_STATUS, DESCRIPTION_BOX, FILE_CHOOSER, HEIGHT, INPUT_LINE,
-                     STATUS_X, WIDTH, Failure, Tracker, fill, read_png_rgb, wait_for, write_ppm)
+from desktop import (COLOR_BACKGROUND, COLOR_HEADER, COLOR_STATUS, DESCRIPTION_BOX, FILE_CHOOSER,
+                     HEIGHT, INPUT_LINE, STATUS_X, WIDTH, Failure, Tracker, fill, read_png_rgb,
+                     wait_for, write_ppm)
 
-COLOR_BACKGROUND = (86, 60, 106)
 COLOR_PANEL = (0, 0, 0)
 COLOR_TEXT = (148, 144, 164)
 COLOR_GREY = (128, 128, 128)
