@@ -62,6 +62,22 @@ def sample(pid):
     return time.monotonic(), int(status["VmRSS"].split()[0]), cpu
 
 
+def thread_cpu(pid):
+    """CPU seconds used so far by each named group of the process's threads."""
+    seconds = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                text = f.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")].rstrip("0123456789:-")
+        fields = text.rsplit(")", 1)[1].split()
+        seconds[name] = seconds.get(name, 0.0) + (int(fields[11]) + int(fields[12])) / \
+            TICKS_PER_SECOND
+    return seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
@@ -89,6 +105,7 @@ def main():
         time.sleep(5)  # past the start-up's allocations
         pid = t.process.pid
         first = previous = sample(pid)
+        first_threads = thread_cpu(pid)
         minute_cpu = []
         print("minute  RSS (KiB)  CPU over the minute (%)", flush=True)
         end = first[0] + args.minutes * 60
@@ -106,6 +123,11 @@ def main():
         print(f"start: RSS {first[1]} KiB, CPU {minute_cpu[0]:.2f} %")
         print(f"end:   RSS {previous[1]} KiB, CPU {minute_cpu[-1]:.2f} % "
               f"(average {100 * (previous[2] - first[2]) / (previous[0] - first[0]):.2f} %)")
+        threads = thread_cpu(pid)
+        span = previous[0] - first[0]
+        print("CPU by thread over the run: " + ", ".join(
+            f"{name} {100 * (threads[name] - first_threads.get(name, 0.0)) / span:.2f} %"
+            for name in sorted(threads)))
         status = t.close_window()
         print(f"closed with exit code {status}")
     finally:
