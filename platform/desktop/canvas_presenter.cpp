@@ -1,0 +1,118 @@
+// How the picture stays right although the back buffer's content after a
+// swap is undefined: where the GLX server can copy a part of the back buffer
+// to the window (GLX_MESA_copy_sub_buffer, Mesa's drivers), the buffers are
+// never swapped. The back buffer then always holds the whole current picture:
+// a change draws its rows into it and copies just those rows to the window.
+// Elsewhere every presentation that changed anything draws the whole quad
+// and swaps. Either way the texture holds the last presented picture, so a
+// refresh redraws the window from it without asking the application.
+#include "platform/desktop/canvas_presenter.h"
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3native.h>
+
+namespace platform {
+
+namespace {
+
+constexpr GLfloat kQuad[] = {
+    0.0f, 0.0f, Canvas::kWidth, 0.0f, Canvas::kWidth, Canvas::kHeight, 0.0f, Canvas::kHeight};
+constexpr GLfloat kQuadTexture[] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+using CopySubBufferFunction = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+constexpr std::size_t kRowBytes = static_cast<std::size_t>(Canvas::kWidth) * 4;
+
+}  // namespace
+
+CanvasPresenter::CanvasPresenter(GLFWwindow* window) : window_(window) {
+  glfwGetFramebufferSize(window_, &width_, &height_);
+  if (glfwExtensionSupported("GLX_MESA_copy_sub_buffer")) {
+    copySubBuffer_ = glfwGetProcAddress("glXCopySubBufferMESA");
+    display_ = glfwGetX11Display();
+    drawable_ = glfwGetGLXWindow(window_);
+    if (!display_ || !drawable_) copySubBuffer_ = nullptr;
+  }
+
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // RGB inside: the canvas's alpha must not make the window see-through.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Canvas::kWidth, Canvas::kHeight, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+
+  // Nothing else draws with this context: the state is set here once.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, Canvas::kWidth, Canvas::kHeight, 0.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, kQuad);
+  glTexCoordPointer(2, GL_FLOAT, 0, kQuadTexture);
+  glViewport(0, 0, width_, height_);
+}
+
+CanvasPresenter::~CanvasPresenter() { glDeleteTextures(1, &texture_); }
+
+void CanvasPresenter::SetFramebufferSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width_, height_);
+  wholePending_ = true;
+}
+
+void CanvasPresenter::Upload(const Canvas& canvas, const Canvas::RowRun& rows) {
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.begin, Canvas::kWidth, rows.end - rows.begin, GL_RGBA,
+                  GL_UNSIGNED_BYTE, canvas.Rgba().data() + rows.begin * kRowBytes);
+}
+
+void CanvasPresenter::DrawRows(int begin, int end) {
+  // The framebuffer rows that hold canvas rows [begin, end), rounded outward;
+  // GL counts them from the bottom. The quad is the same whole quad as ever,
+  // so the pixels drawn are exactly those of a whole draw.
+  const int top = begin * height_ / Canvas::kHeight;
+  const int bottom = (end * height_ + Canvas::kHeight - 1) / Canvas::kHeight;
+  glScissor(0, height_ - bottom, width_, bottom - top);
+  glDrawArrays(GL_QUADS, 0, 4);
+  if (copySubBuffer_) {
+    reinterpret_cast<CopySubBufferFunction>(copySubBuffer_)(
+        static_cast<Display*>(display_), drawable_, 0, height_ - bottom, width_, bottom - top);
+  }
+}
+
+void CanvasPresenter::ShowWhole() {
+  DrawRows(0, Canvas::kHeight);
+  if (!copySubBuffer_) glfwSwapBuffers(window_);
+  wholePending_ = false;
+}
+
+void CanvasPresenter::Present(Canvas& canvas) {
+  const std::vector<Canvas::RowRun> runs = canvas.TakeChangedRows();
+  for (const Canvas::RowRun& rows : runs) Upload(canvas, rows);
+  presented_ = true;
+  if (wholePending_ || (!runs.empty() && !copySubBuffer_)) {
+    ShowWhole();
+    return;
+  }
+  for (const Canvas::RowRun& rows : runs) DrawRows(rows.begin, rows.end);
+}
+
+void CanvasPresenter::Refresh() {
+  // Before the first presentation the texture holds nothing yet; that
+  // presentation draws the whole window anyway.
+  if (presented_) ShowWhole();
+}
+
+}  // namespace platform

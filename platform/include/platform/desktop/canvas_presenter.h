@@ -1,0 +1,52 @@
+// Shows the software canvas in the window: the canvas as one texture on a
+// window-sized quad. Only the rows that changed since the last presentation
+// are uploaded and drawn, and a frame that changed nothing presents nothing;
+// Refresh shows the whole picture again when the window system lost it.
+#pragma once
+
+#include "platform/canvas.h"
+
+struct GLFWwindow;
+
+namespace platform {
+
+class CanvasPresenter {
+ public:
+  // Needs the window's context current; sets the GL state that never changes.
+  explicit CanvasPresenter(GLFWwindow* window);
+  ~CanvasPresenter();
+  CanvasPresenter(const CanvasPresenter&) = delete;
+  CanvasPresenter& operator=(const CanvasPresenter&) = delete;
+
+  // From the framebuffer size event; the next presentation draws it whole.
+  void SetFramebufferSize(int width, int height);
+  void Present(Canvas& canvas);
+  // Shows the last presented picture whole (window exposed or mapped again).
+  void Refresh();
+
+  // True when changed rows reach the window without a buffer swap.
+  bool PresentsPartially() const { return copySubBuffer_ != nullptr; }
+
+ private:
+  // glXCopySubBufferMESA, kept as an untyped function so that the X11
+  // headers stay out of this one.
+  using AnyFunction = void (*)();
+
+  void Upload(const Canvas& canvas, const Canvas::RowRun& rows);
+  // Draws canvas rows [begin, end) into the back buffer and, when presenting
+  // partially, copies them to the window.
+  void DrawRows(int begin, int end);
+  void ShowWhole();
+
+  GLFWwindow* window_;
+  int width_ = Canvas::kWidth;
+  int height_ = Canvas::kHeight;
+  unsigned texture_ = 0;
+  bool presented_ = false;
+  bool wholePending_ = true;
+  AnyFunction copySubBuffer_ = nullptr;
+  void* display_ = nullptr;
+  unsigned long drawable_ = 0;
+};
+
+}  // namespace platform
