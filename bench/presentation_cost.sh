@@ -11,9 +11,12 @@
 #   standby  the tracker idle in standby right after start-up
 #   playing  the tracker playing: a short song is typed in editing mode
 #            (Space, notes and volume digits), then F1 starts playback
+#   overlay  a stand-in for the editor's playing screen (pattern view
+#            repainted on row 0, play marker, status line, level meters)
 #
 # Usage: bench/presentation_cost.sh [build dir]   (default: build)
-# Environment: RUNS (5), MEASURE_SECONDS (10), SETTLE (2), CASES ("floor standby playing").
+# Environment: RUNS (5), MEASURE_SECONDS (10), SETTLE (2),
+#   CASES ("floor standby playing overlay").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -26,10 +29,11 @@ runs=${RUNS:-5}
 
 seconds=${MEASURE_SECONDS:-10}
 settle=${SETTLE:-2}
-cases=${CASES:-floor standby playing}
+cases=${CASES:-floor standby playing overlay}
 tracker=$build/nebb-tracker
 floor=$build/bench/nebb-bare-gl-window
-for exe in "$tracker" "$floor"; do
+overlay=$build/bench/nebb-playing-overlay
+for exe in "$tracker" "$floor" "$overlay"; do
   [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build $build)" >&2; exit 1; }
 done
 ticks=$(getconf CLK_TCK)
@@ -91,6 +95,7 @@ for ((run = 1; run <= runs; run++)); do
     case $case in
       floor) line=$(measure floor "$floor" "bare GL window") ;;
       standby | playing) line=$(measure "$case" "$tracker" "NEBB Tracker v1\\.704") ;;
+      overlay) line=$(measure overlay "$overlay" "NEBB Tracker v1\\.704") ;;
       *) echo "unknown case $case" >&2; exit 1 ;;
     esac
     echo "$case $line" >>"$results"

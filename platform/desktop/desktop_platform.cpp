@@ -48,6 +48,12 @@ WindowPosition CentredWindowPosition(int desktopWidth, int desktopHeight) {
 }
 
 DesktopPlatform::GlfwSession::GlfwSession() {
+  // Mesa's software rasteriser starts a drawing thread per core. The window
+  // gets a few changed rows per frame, which the main thread draws for less
+  // than a pool of threads it has to wake and wait for: the playing screen
+  // costs 3.7 % of a core this way and 5.9 % with eight threads under Xvfb.
+  // A value in the environment is left as it is; other drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   glfwSetErrorCallback(ReportGlfwError);
   if (!glfwInit()) {
     std::printf("glfwInit failed\n");
