@@ -46,21 +46,15 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
-# Types a short song and starts it: editing mode, then a note and a volume
-# digit on each of eight rows of channel 1, F1 plays from the first position.
+# Types a short song and starts it, through the X server's own key events
+# (XTEST) into the focused window: Space for editing mode, a note on each of
+# rows 1 to 8 of channel 1 (the cursor moves down after each), Right to the
+# volume column, Up back to row 1, a volume digit on each of the eight rows,
+# then F1 plays from the first position. One key per update at most.
 start_playing() {
   local wid=$1
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key --window "$wid" --delay 60 space
-  local note
-  for note in q w e r t z u i; do
-    xdotool key --window "$wid" --delay 60 "$note"
-  done
-  xdotool key --window "$wid" --delay 60 Right Home
-  for note in 1 2 3 4 5 6 7 8; do
-    xdotool key --window "$wid" --delay 60 8
-  done
-  xdotool key --window "$wid" --delay 60 F1
+  xdotool windowfocus --sync "$wid"
+  xdotool key --delay 60 space q w e r t z u i Right Up Up Up Up Up Up Up Up 8 8 8 8 8 8 8 8 F1
 }
 
 # measure <case> <exe> <window title>: prints "cpu% rss_kb hwm_kb threads".
