@@ -24,9 +24,6 @@ class CanvasPresenter {
   // Shows the last presented picture whole (window exposed or mapped again).
   void Refresh();
 
-  // True when changed rows reach the window without a buffer swap.
-  bool PresentsPartially() const { return copySubBuffer_ != nullptr; }
-
  private:
   // glXCopySubBufferMESA, kept as an untyped function so that the X11
   // headers stay out of this one.
