@@ -2,7 +2,8 @@
 // swap is undefined: where the GLX server can copy a part of the back buffer
 // to the window (GLX_MESA_copy_sub_buffer, Mesa's drivers), the buffers are
 // never swapped. The back buffer then always holds the whole current picture:
-// a change draws its rows into it and copies just those rows to the window.
+// a change draws its rows into it and copies just those to the window (only
+// the columns within which they changed).
 // Elsewhere every presentation that changed anything draws the whole quad
 // and swaps. Either way the texture holds the last presented picture, so a
 // refresh redraws the window from it without asking the application.
@@ -42,6 +43,8 @@ CanvasPresenter::CanvasPresenter(GLFWwindow* window) : window_(window) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Changed boxes are uploaded straight out of the canvas's rows.
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, Canvas::kWidth);
   // RGB inside: the canvas's alpha must not make the window see-through.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Canvas::kWidth, Canvas::kHeight, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
@@ -72,40 +75,44 @@ void CanvasPresenter::SetFramebufferSize(int width, int height) {
   wholePending_ = true;
 }
 
-void CanvasPresenter::Upload(const Canvas& canvas, const Canvas::RowRun& rows) {
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.begin, Canvas::kWidth, rows.end - rows.begin, GL_RGBA,
-                  GL_UNSIGNED_BYTE, canvas.Rgba().data() + rows.begin * kRowBytes);
+void CanvasPresenter::Upload(const Canvas& canvas, const Canvas::RowRun& box) {
+  glTexSubImage2D(GL_TEXTURE_2D, 0, box.left, box.begin, box.right - box.left, box.end - box.begin,
+                  GL_RGBA, GL_UNSIGNED_BYTE,
+                  canvas.Rgba().data() + box.begin * kRowBytes + box.left * 4);
 }
 
-void CanvasPresenter::DrawRows(int begin, int end) {
-  // The framebuffer rows that hold canvas rows [begin, end), rounded outward;
-  // GL counts them from the bottom. The quad is the same whole quad as ever,
-  // so the pixels drawn are exactly those of a whole draw.
-  const int top = begin * height_ / Canvas::kHeight;
-  const int bottom = (end * height_ + Canvas::kHeight - 1) / Canvas::kHeight;
-  glScissor(0, height_ - bottom, width_, bottom - top);
+void CanvasPresenter::Draw(const Canvas::RowRun& box) {
+  // The framebuffer pixels that hold the canvas box, rounded outward; GL
+  // counts rows from the bottom. The quad is the same whole quad as ever, so
+  // the pixels drawn are exactly those of a whole draw.
+  const int left = box.left * width_ / Canvas::kWidth;
+  const int right = (box.right * width_ + Canvas::kWidth - 1) / Canvas::kWidth;
+  const int top = box.begin * height_ / Canvas::kHeight;
+  const int bottom = (box.end * height_ + Canvas::kHeight - 1) / Canvas::kHeight;
+  glScissor(left, height_ - bottom, right - left, bottom - top);
   glDrawArrays(GL_QUADS, 0, 4);
   if (copySubBuffer_) {
-    reinterpret_cast<CopySubBufferFunction>(copySubBuffer_)(
-        static_cast<Display*>(display_), drawable_, 0, height_ - bottom, width_, bottom - top);
+    reinterpret_cast<CopySubBufferFunction>(copySubBuffer_)(static_cast<Display*>(display_),
+                                                            drawable_, left, height_ - bottom,
+                                                            right - left, bottom - top);
   }
 }
 
 void CanvasPresenter::ShowWhole() {
-  DrawRows(0, Canvas::kHeight);
+  Draw({0, Canvas::kHeight, 0, Canvas::kWidth});
   if (!copySubBuffer_) glfwSwapBuffers(window_);
   wholePending_ = false;
 }
 
 void CanvasPresenter::Present(Canvas& canvas) {
-  const std::vector<Canvas::RowRun> runs = canvas.TakeChangedRows();
-  for (const Canvas::RowRun& rows : runs) Upload(canvas, rows);
+  const std::vector<Canvas::RowRun> boxes = canvas.TakeChangedRows();
+  for (const Canvas::RowRun& box : boxes) Upload(canvas, box);
   presented_ = true;
-  if (wholePending_ || (!runs.empty() && !copySubBuffer_)) {
+  if (wholePending_ || (!boxes.empty() && !copySubBuffer_)) {
     ShowWhole();
     return;
   }
-  for (const Canvas::RowRun& rows : runs) DrawRows(rows.begin, rows.end);
+  for (const Canvas::RowRun& box : boxes) Draw(box);
 }
 
 void CanvasPresenter::Refresh() {

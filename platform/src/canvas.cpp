@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 
@@ -215,7 +216,8 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   if (first) taken_ = rgba_;
   std::vector<RowRun> runs;
   for (int y = 0; y < kHeight; ++y) {
-    bool changed = first;
+    int left = 0;
+    int right = first ? kWidth : 0;
     if (rowWritten_[y]) {
       rowWritten_[y] = 0;
       // A row written over and drawn back (a clear, then the same repaint)
@@ -223,15 +225,26 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
       std::uint8_t* was = &taken_[y * kRowBytes];
       const std::uint8_t* now = &rgba_[y * kRowBytes];
       if (std::memcmp(was, now, kRowBytes) != 0) {
+        const std::size_t firstByte = std::mismatch(now, now + kRowBytes, was).first - now;
+        const std::size_t lastByte = kRowBytes - 1 -
+                                     (std::mismatch(std::make_reverse_iterator(now + kRowBytes),
+                                                    std::make_reverse_iterator(now),
+                                                    std::make_reverse_iterator(was + kRowBytes))
+                                          .first -
+                                      std::make_reverse_iterator(now + kRowBytes));
+        left = static_cast<int>(firstByte / 4);
+        right = static_cast<int>(lastByte / 4) + 1;
         std::memcpy(was, now, kRowBytes);
-        changed = true;
       }
     }
-    if (!changed) continue;
+    if (left >= right) continue;
     if (!runs.empty() && runs.back().end == y) {
-      ++runs.back().end;
+      RowRun& run = runs.back();
+      ++run.end;
+      run.left = std::min(run.left, left);
+      run.right = std::max(run.right, right);
     } else {
-      runs.push_back({y, y + 1});
+      runs.push_back({y, y + 1, left, right});
     }
   }
   return runs;

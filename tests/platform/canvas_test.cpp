@@ -14,7 +14,8 @@
 namespace platform {
 
 void PrintTo(const Canvas::RowRun& run, std::ostream* out) {
-  *out << "[" << run.begin << ", " << run.end << ")";
+  *out << "rows [" << run.begin << ", " << run.end << ") columns [" << run.left << ", " << run.right
+       << ")";
 }
 
 namespace {
@@ -293,18 +294,18 @@ using Runs = std::vector<Canvas::RowRun>;
 
 TEST(CanvasChanges, TheFirstTakeHasEveryRowAndTheNextOnlyWhatChanged) {
   Canvas canvas;
-  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{0, Canvas::kHeight}}));
+  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{0, Canvas::kHeight, 0, Canvas::kWidth}}));
   EXPECT_EQ(canvas.TakeChangedRows(), Runs{});
   canvas.SetColor(255, 0, 0);
   canvas.FillRect(0, 470, 1, 10);
-  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{470, Canvas::kHeight}}));
+  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{470, Canvas::kHeight, 0, 1}}));
   EXPECT_EQ(canvas.TakeChangedRows(), Runs{});
 }
 
-TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRows) {
+TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRowsAndColumns) {
   // Each case draws on a picture already taken: a blue background, a red
-  // box on rows 20-22, a white line on rows 10-12 and white text "CC" on
-  // rows 30-32.
+  // box on rows 20-22, a white line on rows 10-12 (columns 0-24, 25-74 and
+  // 75-99) and white text "CC" on rows 30-32, columns 5-8.
   const auto picture = [](Canvas& canvas) {
     canvas.Clear(0, 0, 255);
     canvas.SetColor(255, 0, 0);
@@ -331,28 +332,28 @@ TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRows) {
          c.SetColor(0, 255, 0);
          c.FillRect(100, 100, 50, 2);
        },
-       {{100, 102}}},
-      {"two boxes far apart",
+       {{100, 102, 100, 150}}},
+      {"two boxes far apart, at the left and right edges",
        [](Canvas& c) {
          c.SetColor(0, 255, 0);
          c.FillRect(0, 5, 1, 1);
-         c.FillRect(0, 400, 1, -2);
+         c.FillRect(639, 400, 1, -2);
        },
-       {{5, 6}, {398, 400}}},
+       {{5, 6, 0, 1}, {398, 400, 639, 640}}},
       {"the same line again", [](Canvas& c) { c.DrawLine(0, 10, 100, 12); }, {}},
       {"a line in a new colour",
        [](Canvas& c) {
          c.SetColor(0, 0, 0);
          c.DrawLine(0, 10, 100, 12);
        },
-       {{10, 13}}},
+       {{10, 13, 0, 100}}},
       {"the same text again", [](Canvas& c) { c.DrawText("CC", 5, 30); }, {}},
       {"the same text in a new colour",
        [](Canvas& c) {
          c.SetColor(1, 2, 3);
          c.DrawText("CC", 5, 30);
        },
-       {{30, 33}}},
+       {{30, 33, 5, 9}}},
       {"an image of the colour already there",
        [](Canvas& c) { c.DrawImage(SolidImage(4, 4, 0, 0, 255), 200, 200, 0); },
        {}},
@@ -361,7 +362,7 @@ TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRows) {
        {}},
       {"an image of a new colour",
        [](Canvas& c) { c.DrawImage(SolidImage(4, 4, 9, 9, 9), 200, 200, 0); },
-       {{200, 204}}},
+       {{200, 204, 200, 204}}},
       {"the whole picture cleared and drawn again", picture, {}},
       {"a box drawn and drawn over with the background again",
        [](Canvas& c) {
@@ -371,7 +372,9 @@ TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRows) {
          c.FillRect(0, 50, 640, 10);
        },
        {}},
-      {"cleared in another colour", [](Canvas& c) { c.Clear(0, 0, 0); }, {{0, Canvas::kHeight}}},
+      {"cleared in another colour",
+       [](Canvas& c) { c.Clear(0, 0, 0); },
+       {{0, Canvas::kHeight, 0, Canvas::kWidth}}},
   };
   for (const Case& c : cases) {
     Canvas canvas;

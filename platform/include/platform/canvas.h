@@ -40,10 +40,13 @@ class Canvas {
   // Resets the colour to white, as the platform does before every frame.
   void BeginFrame();
 
-  // Rows [begin, end).
+  // Rows [begin, end) in which pixels changed, all of them within the
+  // columns [left, right).
   struct RowRun {
     int begin;
     int end;
+    int left;
+    int right;
     bool operator==(const RowRun&) const = default;
   };
   // The runs of rows, top to bottom, whose pixels differ from what they held

@@ -1,7 +1,7 @@
 // Shows the software canvas in the window: the canvas as one texture on a
 // window-sized quad. Only the rows that changed since the last presentation
-// are uploaded and drawn, and a frame that changed nothing presents nothing;
-// Refresh shows the whole picture again when the window system lost it.
+// (within the columns where they changed) are uploaded and drawn, and a frame that changed nothing
+// presents nothing; Refresh shows the whole picture again when the window system lost it.
 #pragma once
 
 #include "platform/canvas.h"
@@ -29,10 +29,10 @@ class CanvasPresenter {
   // headers stay out of this one.
   using AnyFunction = void (*)();
 
-  void Upload(const Canvas& canvas, const Canvas::RowRun& rows);
-  // Draws canvas rows [begin, end) into the back buffer and, when presenting
-  // partially, copies them to the window.
-  void DrawRows(int begin, int end);
+  void Upload(const Canvas& canvas, const Canvas::RowRun& box);
+  // Draws the box of changed canvas pixels into the back buffer and, when
+  // presenting partially, copies it to the window.
+  void Draw(const Canvas::RowRun& box);
   void ShowWhole();
 
   GLFWwindow* window_;
