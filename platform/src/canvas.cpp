@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <tuple>
+#include <utility>
 
 namespace platform {
 
@@ -51,6 +52,20 @@ long long LinePixel(float coordinate) {
   const double pixel = std::floor(static_cast<double>(coordinate));
   if (std::isnan(pixel)) return 0;
   return static_cast<long long>(std::clamp(pixel, -kFar, kFar));
+}
+
+// The columns [left, right) within which two canvas rows differ; an empty
+// range when they are the same.
+std::pair<int, int> DifferingColumns(const std::uint8_t* was, const std::uint8_t* now) {
+  if (std::memcmp(was, now, static_cast<std::size_t>(Canvas::kWidth) * 4) == 0) return {0, 0};
+  const auto same = [&](int column) {
+    return std::memcmp(was + column * 4, now + column * 4, 4) == 0;
+  };
+  int left = 0;
+  while (same(left)) ++left;
+  int right = Canvas::kWidth;
+  while (same(right - 1)) --right;
+  return {left, right};
 }
 
 }  // namespace
@@ -216,28 +231,19 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   if (first) taken_ = rgba_;
   std::vector<RowRun> runs;
   for (int y = 0; y < kHeight; ++y) {
+    if (!rowWritten_[y] && !first) continue;
+    rowWritten_[y] = 0;
     int left = 0;
-    int right = first ? kWidth : 0;
-    if (rowWritten_[y]) {
-      rowWritten_[y] = 0;
+    int right = kWidth;
+    if (!first) {
       // A row written over and drawn back (a clear, then the same repaint)
       // is compared with what it was: only a real difference counts.
       std::uint8_t* was = &taken_[y * kRowBytes];
       const std::uint8_t* now = &rgba_[y * kRowBytes];
-      if (std::memcmp(was, now, kRowBytes) != 0) {
-        const std::size_t firstByte = std::mismatch(now, now + kRowBytes, was).first - now;
-        const std::size_t lastByte = kRowBytes - 1 -
-                                     (std::mismatch(std::make_reverse_iterator(now + kRowBytes),
-                                                    std::make_reverse_iterator(now),
-                                                    std::make_reverse_iterator(was + kRowBytes))
-                                          .first -
-                                      std::make_reverse_iterator(now + kRowBytes));
-        left = static_cast<int>(firstByte / 4);
-        right = static_cast<int>(lastByte / 4) + 1;
-        std::memcpy(was, now, kRowBytes);
-      }
+      std::tie(left, right) = DifferingColumns(was, now);
+      if (left >= right) continue;
+      std::memcpy(was, now, kRowBytes);
     }
-    if (left >= right) continue;
     if (!runs.empty() && runs.back().end == y) {
       RowRun& run = runs.back();
       ++run.end;
