@@ -27,9 +27,9 @@ constexpr std::size_t kRowBytes = static_cast<std::size_t>(Canvas::kWidth) * 4;
 
 }  // namespace
 
-CanvasPresenter::CanvasPresenter(GLFWwindow* window) : window_(window) {
+CanvasPresenter::CanvasPresenter(GLFWwindow* window, bool copyChangedBoxes) : window_(window) {
   glfwGetFramebufferSize(window_, &width_, &height_);
-  if (glfwExtensionSupported("GLX_MESA_copy_sub_buffer")) {
+  if (copyChangedBoxes && glfwExtensionSupported("GLX_MESA_copy_sub_buffer")) {
     copySubBuffer_ = glfwGetProcAddress("glXCopySubBufferMESA");
     display_ = glfwGetX11Display();
     drawable_ = glfwGetGLXWindow(window_);

@@ -186,5 +186,32 @@ TEST_F(Presentation, AWindowCoveredAndUncoveredOrHiddenAndShownShowsThePictureAg
   }
 }
 
+TEST(CanvasPresenterTest, CopyingChangedBoxesAndSwappingWholeFramesShowTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+  ASSERT_TRUE(glfwInit());
+  for (const bool copy : {true, false}) {
+    GLFWwindow* window =
+        glfwCreateWindow(Canvas::kWidth, Canvas::kHeight, "presenter", nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    glfwMakeContextCurrent(window);
+    {
+      CanvasPresenter presenter(window, copy);
+      Canvas canvas;
+      DrawPicture(canvas);
+      presenter.Present(canvas);
+      EXPECT_EQ(WrongPixels(window, canvas), 0) << "copy " << copy << ": the first frame";
+      canvas.SetColor(0, 255, 0);
+      canvas.FillRect(300, 400, 20, 3);
+      canvas.FillRect(630, 10, 10, 1);
+      presenter.Present(canvas);
+      EXPECT_EQ(WrongPixels(window, canvas), 0) << "copy " << copy << ": two boxes changed";
+      presenter.Present(canvas);
+      EXPECT_EQ(WrongPixels(window, canvas), 0) << "copy " << copy << ": nothing changed";
+    }
+    glfwDestroyWindow(window);
+  }
+  glfwTerminate();
+}
+
 }  // namespace
 }  // namespace platform

@@ -13,7 +13,9 @@ namespace platform {
 class CanvasPresenter {
  public:
   // Needs the window's context current; sets the GL state that never changes.
-  explicit CanvasPresenter(GLFWwindow* window);
+  // Without copyChangedBoxes it always draws whole and swaps, as where the
+  // server cannot copy a part of the back buffer (tests check both ways).
+  explicit CanvasPresenter(GLFWwindow* window, bool copyChangedBoxes = true);
   ~CanvasPresenter();
   CanvasPresenter(const CanvasPresenter&) = delete;
   CanvasPresenter& operator=(const CanvasPresenter&) = delete;
