@@ -182,7 +182,6 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
   int y1 = std::min({y + height, kHeight, y + source.height - sourceY});
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
-  const std::uint8_t* tint8 = color_;
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* from =
@@ -199,7 +198,9 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
         // Opaque (most glyph and button pixels): the source replaces the
         // canvas; full white ink takes the tint as it is.
         if (from[0] == 255 && from[1] == 255 && from[2] == 255) {
-          std::memcpy(value, tint8, 3);
+          value[0] = color_[0];
+          value[1] = color_[1];
+          value[2] = color_[2];
         } else {
           for (int c = 0; c < 3; ++c)
             value[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
@@ -211,8 +212,10 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
           value[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
         }
       }
-      if (std::memcmp(to, value, 3) == 0) continue;
-      std::memcpy(to, value, 3);
+      if (to[0] == value[0] && to[1] == value[1] && to[2] == value[2]) continue;
+      to[0] = value[0];
+      to[1] = value[1];
+      to[2] = value[2];
       changed = true;
     }
     if (changed) rowWritten_[row] = 1;
