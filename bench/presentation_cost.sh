@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # What presenting the window costs: starts a program under the current X
 # display (a virtual one of its own when there is none), OpenAL on its null
-# output, waits for its window, lets it settle, and over the next SECONDS
-# seconds reads from /proc the CPU time of all its threads (as % of one core),
-# then VmRSS, VmHWM and the thread count. Runs the cases interleaved, RUNS
-# times each, and prints every run and the medians.
+# output, waits for its window, lets it settle, and over the next
+# MEASURE_SECONDS seconds reads from /proc the CPU time of all its threads (as
+# % of one core), then VmRSS, VmHWM and the thread count. Runs the cases
+# interleaved, RUNS times each, and prints every run and the medians.
 #
 # Cases:
 #   floor    a bare GLFW window with an OpenGL context that presents nothing
 #   standby  the tracker idle in standby right after start-up
 #   playing  the tracker playing: a short song is typed in editing mode
 #            (Space, notes and volume digits), then F1 starts playback
-#   overlay  a stand-in for the editor's playing screen (pattern view
-#            repainted on row 0, play marker, status line, level meters)
 #
 # Usage: bench/presentation_cost.sh [build dir]   (default: build)
-# Environment: RUNS (5), MEASURE_SECONDS (10), SETTLE (2),
-#   CASES ("floor standby playing overlay").
+# Environment: RUNS (5), MEASURE_SECONDS (10), SETTLE (2), CASES ("floor standby playing").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -26,14 +23,17 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 runs=${RUNS:-5}
-
 seconds=${MEASURE_SECONDS:-10}
 settle=${SETTLE:-2}
-cases=${CASES:-floor standby playing overlay}
+cases=${CASES:-floor standby playing}
 tracker=$build/nebb-tracker
 floor=$build/bench/nebb-bare-gl-window
-overlay=$build/bench/nebb-playing-overlay
-for exe in "$tracker" "$floor" "$overlay"; do
+for case in $cases; do
+  case $case in
+    floor) exe=$floor ;;
+    standby | playing) exe=$tracker ;;
+    *) echo "unknown case $case" >&2; exit 1 ;;
+  esac
   [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build $build)" >&2; exit 1; }
 done
 ticks=$(getconf CLK_TCK)
@@ -89,8 +89,6 @@ for ((run = 1; run <= runs; run++)); do
     case $case in
       floor) line=$(measure floor "$floor" "bare GL window") ;;
       standby | playing) line=$(measure "$case" "$tracker" "NEBB Tracker v1\\.704") ;;
-      overlay) line=$(measure overlay "$overlay" "NEBB Tracker v1\\.704") ;;
-      *) echo "unknown case $case" >&2; exit 1 ;;
     esac
     echo "$case $line" >>"$results"
     echo "run $run $case: cpu ${line%% *} %" >&2

@@ -50,10 +50,10 @@ WindowPosition CentredWindowPosition(int desktopWidth, int desktopHeight) {
 DesktopPlatform::GlfwSession::GlfwSession() {
   // Mesa's software rasteriser starts a drawing thread per core. The window
   // gets a few changed boxes per frame, which the main thread draws for less
-  // than a pool of threads it has to wake and wait for: a stand-in for the
-  // playing screen costs 3.1 % of a core this way and 4.9 % with eight
-  // threads under Xvfb (16 threads fewer, the same memory). A value in the
-  // environment is left as it is; other drivers ignore it.
+  // than a pool of threads it has to wake and wait for: under Xvfb the
+  // playing editor costs 2.0 % of a core this way and 3.8 % with eight
+  // threads (16 threads fewer, the same memory). A value in the environment
+  // is left as it is; other drivers ignore it.
   setenv("LP_NUM_THREADS", "0", 0);
   glfwSetErrorCallback(ReportGlfwError);
   if (!glfwInit()) {
