@@ -10,10 +10,9 @@
 // pixel marks its row; writes of the value already there mark nothing.
 #include "platform/canvas.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -267,7 +266,12 @@ std::uint32_t Canvas::Pixel(int x, int y) const {
 }
 
 bool Canvas::WritePng(const std::string& path) const {
-  return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba_.data(), kWidth * 4) != 0;
+  const std::vector<std::uint8_t> png = EncodePng(kWidth, kHeight, rgba_);
+  if (png.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace platform
