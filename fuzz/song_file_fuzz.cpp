@@ -61,13 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto loaded = editor.Load(text);
   if (!loaded) return 0;
-  // A save writes every pattern up to the largest position entry: one entry
-  // far above the 256 patterns a song holds makes it write up to 33.5 MB,
-  // a cost of its own that would stall every run. The round trip is checked
-  // for songs within the pattern range.
-  for (int entry : loaded->positionList) {
-    if (entry >= song::PATTERN_COUNT) return 0;
-  }
   const String saved = song::BuildSongText(*loaded);
   const auto reloaded = editor.Load(saved);
   // What the header and the position list held comes back exactly; the rest

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing need.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
-  libglfw3-dev libopenal-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev zenity
+  libglfw3-dev libopenal-dev libgtest-dev libgmock-dev libbenchmark-dev zenity
   xvfb xauth xdotool imagemagick sox libx11-dev libxrandr-dev
   libspng-dev libvorbis-dev clang libclang-rt-14-dev python3)
 missing=()

@@ -48,57 +48,14 @@ WindowPosition CentredWindowPosition(int desktopWidth, int desktopHeight) {
   return {(desktopWidth - Canvas::kWidth) / 2, (desktopHeight - Canvas::kHeight) / 2};
 }
 
-// The canvas shown as one texture on a window-sized quad. The whole picture
-// is uploaded every frame, so the window keeps showing what earlier frames
-// drew whatever the swap does with the back buffer.
-class DesktopPlatform::Presenter {
- public:
-  Presenter() {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // RGB inside: the canvas's alpha must not make the window see-through.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Canvas::kWidth, Canvas::kHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-  }
-  ~Presenter() { glDeleteTextures(1, &texture_); }
-
-  void Draw(const Canvas& canvas, int framebufferWidth, int framebufferHeight) {
-    glViewport(0, 0, framebufferWidth, framebufferHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, Canvas::kWidth, Canvas::kHeight, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Canvas::kWidth, Canvas::kHeight, GL_RGBA,
-                    GL_UNSIGNED_BYTE, canvas.Rgba().data());
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(static_cast<float>(Canvas::kWidth), 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(static_cast<float>(Canvas::kWidth), static_cast<float>(Canvas::kHeight));
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, static_cast<float>(Canvas::kHeight));
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-  }
-
- private:
-  GLuint texture_ = 0;
-};
-
 DesktopPlatform::GlfwSession::GlfwSession() {
+  // Mesa's software rasteriser starts a drawing thread per core. The window
+  // gets a few changed boxes per frame, which the main thread draws for less
+  // than a pool of threads it has to wake and wait for: under Xvfb the
+  // playing editor costs 2.0 % of a core this way and 3.8 % with eight
+  // threads (16 threads fewer, the same memory). A value in the environment
+  // is left as it is; other drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   glfwSetErrorCallback(ReportGlfwError);
   if (!glfwInit()) {
     std::printf("glfwInit failed\n");
@@ -198,9 +155,20 @@ void DesktopPlatform::InstallCallbacks() {
   });
 }
 
+void DesktopPlatform::InstallPresentationCallbacks() {
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* window, int width, int height) {
+    PlatformOf(window).presenter_->SetFramebufferSize(width, height);
+  });
+  // Exposed, mapped or uncovered: shown again after the poll, once however
+  // many parts of the window asked for it.
+  glfwSetWindowRefreshCallback(
+      window_, [](GLFWwindow* window) { PlatformOf(window).refreshPending_ = true; });
+}
+
 void DesktopPlatform::Start() {
   OpenWindow();
-  presenter_ = std::make_unique<Presenter>();
+  presenter_ = std::make_unique<CanvasPresenter>(window_);
+  InstallPresentationCallbacks();
   canvas_.SetFont(LoadFont(files_, "platform_font.png"));
   channels_.Attach(std::make_unique<OpenAlChannels>());
   // The input state already exists; the window callbacks fill it from the first poll on.
@@ -213,15 +181,14 @@ void DesktopPlatform::SleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void DesktopPlatform::Present() {
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(window_, &width, &height);
-  presenter_->Draw(canvas_, width, height);
-  glfwSwapBuffers(window_);
-}
+void DesktopPlatform::Present() { presenter_->Present(canvas_); }
 
 void DesktopPlatform::PollEvents() {
   glfwPollEvents();
+  if (refreshPending_) {
+    refreshPending_ = false;
+    presenter_->Refresh();
+  }
   // Focus changes pause nothing; the loop neither reads nor waits on them.
 }
 

@@ -6,14 +6,16 @@
 // its alpha is the glyph's or image's own coverage, and the canvas stays
 // opaque. Pixel positions follow the pixel-centre rule: a box covers the
 // pixels whose centres lie inside it, so whole-number coordinates cover
-// exactly the pixels from x to x + width - 1.
+// exactly the pixels from x to x + width - 1. Every write that changes a
+// pixel marks its row; writes of the value already there mark nothing.
 #include "platform/canvas.h"
-
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace platform {
 
@@ -51,9 +53,24 @@ long long LinePixel(float coordinate) {
   return static_cast<long long>(std::clamp(pixel, -kFar, kFar));
 }
 
+// The columns [left, right) within which two canvas rows differ; an empty
+// range when they are the same.
+std::pair<int, int> DifferingColumns(const std::uint8_t* was, const std::uint8_t* now) {
+  if (std::memcmp(was, now, static_cast<std::size_t>(Canvas::kWidth) * 4) == 0) return {0, 0};
+  const auto same = [&](int column) {
+    return std::memcmp(was + column * 4, now + column * 4, 4) == 0;
+  };
+  int left = 0;
+  while (same(left)) ++left;
+  int right = Canvas::kWidth;
+  while (same(right - 1)) --right;
+  return {left, right};
+}
+
 }  // namespace
 
-Canvas::Canvas() : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0) {
+Canvas::Canvas()
+    : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0), rowWritten_(kHeight, 0) {
   Clear(0.0f, 0.0f, 0.0f);
 }
 
@@ -89,15 +106,18 @@ void Canvas::FillRect(float x, float y, float width, float height) {
 void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-  std::uint8_t* first = &rgba_[(static_cast<std::size_t>(y0) * kWidth + x0) * 4];
+  std::uint8_t pattern[kWidth * 4];
   for (std::size_t i = 0; i < rowBytes; i += 4) {
-    first[i] = color_[0];
-    first[i + 1] = color_[1];
-    first[i + 2] = color_[2];
-    first[i + 3] = 255;
+    pattern[i] = color_[0];
+    pattern[i + 1] = color_[1];
+    pattern[i + 2] = color_[2];
+    pattern[i + 3] = 255;
   }
-  for (int y = y0 + 1; y < y1; ++y) {
-    std::memcpy(&rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4], first, rowBytes);
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = &rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4];
+    if (std::memcmp(row, pattern, rowBytes) == 0) continue;
+    std::memcpy(row, pattern, rowBytes);
+    rowWritten_[y] = 1;
   }
 }
 
@@ -110,6 +130,7 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
   const long long dx = LinePixel(x2) - startX;
   const long long dy = LinePixel(y2) - startY;
   const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+  const std::uint8_t value[4] = {color_[0], color_[1], color_[2], 255};
   for (long long i = 0; i < steps; ++i) {
     // Rounded to nearest, halves away from the start.
     const long long offX = (2 * i * dx + (dx < 0 ? -steps : steps)) / (2 * steps);
@@ -118,10 +139,9 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
     const long long py = startY + offY;
     if (px < 0 || px >= kWidth || py < 0 || py >= kHeight) continue;
     std::uint8_t* pixel = &rgba_[(static_cast<std::size_t>(py) * kWidth + px) * 4];
-    pixel[0] = color_[0];
-    pixel[1] = color_[1];
-    pixel[2] = color_[2];
-    pixel[3] = 255;
+    if (std::memcmp(pixel, value, sizeof value) == 0) continue;
+    std::memcpy(pixel, value, sizeof value);
+    rowWritten_[py] = 1;
   }
 }
 
@@ -161,7 +181,6 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
   int y1 = std::min({y + height, kHeight, y + source.height - sourceY});
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
-  const std::uint8_t* tint8 = color_;
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* from =
@@ -169,25 +188,36 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
                       (x0 - x)) *
                      4];
     std::uint8_t* to = &rgba_[(static_cast<std::size_t>(row) * kWidth + x0) * 4];
+    bool changed = false;
     for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
       const unsigned alpha = from[3];
       if (alpha == 0) continue;
+      std::uint8_t value[3];
       if (alpha == 255) {
         // Opaque (most glyph and button pixels): the source replaces the
         // canvas; full white ink takes the tint as it is.
         if (from[0] == 255 && from[1] == 255 && from[2] == 255) {
-          std::memcpy(to, tint8, 3);
+          value[0] = color_[0];
+          value[1] = color_[1];
+          value[2] = color_[2];
         } else {
-          for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
+          for (int c = 0; c < 3; ++c)
+            value[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
         }
-        continue;
+      } else {
+        const unsigned keep = 255 - alpha;
+        for (int c = 0; c < 3; ++c) {
+          const unsigned src = Div255(from[c] * tint[c]);
+          value[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
+        }
       }
-      const unsigned keep = 255 - alpha;
-      for (int c = 0; c < 3; ++c) {
-        const unsigned src = Div255(from[c] * tint[c]);
-        to[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
-      }
+      if (to[0] == value[0] && to[1] == value[1] && to[2] == value[2]) continue;
+      to[0] = value[0];
+      to[1] = value[1];
+      to[2] = value[2];
+      changed = true;
     }
+    if (changed) rowWritten_[row] = 1;
   }
 }
 
@@ -197,6 +227,37 @@ void Canvas::SetFont(const Font& font) {
 
 void Canvas::BeginFrame() { SetColor(255.0f, 255.0f, 255.0f); }
 
+std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
+  constexpr std::size_t kRowBytes = static_cast<std::size_t>(kWidth) * 4;
+  const bool first = taken_.empty();
+  if (first) taken_ = rgba_;
+  std::vector<RowRun> runs;
+  for (int y = 0; y < kHeight; ++y) {
+    if (!rowWritten_[y] && !first) continue;
+    rowWritten_[y] = 0;
+    int left = 0;
+    int right = kWidth;
+    if (!first) {
+      // A row written over and drawn back (a clear, then the same repaint)
+      // is compared with what it was: only a real difference counts.
+      std::uint8_t* was = &taken_[y * kRowBytes];
+      const std::uint8_t* now = &rgba_[y * kRowBytes];
+      std::tie(left, right) = DifferingColumns(was, now);
+      if (left >= right) continue;
+      std::memcpy(was, now, kRowBytes);
+    }
+    if (!runs.empty() && runs.back().end == y) {
+      RowRun& run = runs.back();
+      ++run.end;
+      run.left = std::min(run.left, left);
+      run.right = std::max(run.right, right);
+    } else {
+      runs.push_back({y, y + 1, left, right});
+    }
+  }
+  return runs;
+}
+
 std::uint32_t Canvas::Pixel(int x, int y) const {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
   const std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
@@ -205,7 +266,12 @@ std::uint32_t Canvas::Pixel(int x, int y) const {
 }
 
 bool Canvas::WritePng(const std::string& path) const {
-  return stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba_.data(), kWidth * 4) != 0;
+  const std::vector<std::uint8_t> png = EncodePng(kWidth, kHeight, rgba_);
+  if (png.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "image_fixtures.h"
 
 namespace platform {
+
+void PrintTo(const Canvas::RowRun& run, std::ostream* out) {
+  *out << "rows [" << run.begin << ", " << run.end << ") columns [" << run.left << ", " << run.right
+       << ")";
+}
+
 namespace {
 
 using testing::MakeFont;
@@ -281,6 +288,102 @@ TEST(Canvas, WritesItsPictureAsPng) {
   EXPECT_EQ(image->height, Canvas::kHeight);
   EXPECT_EQ(image->rgba, canvas.Rgba());
   EXPECT_FALSE(canvas.WritePng("/nonexistent-folder/x.png"));
+}
+
+using Runs = std::vector<Canvas::RowRun>;
+
+TEST(CanvasChanges, TheFirstTakeHasEveryRowAndTheNextOnlyWhatChanged) {
+  Canvas canvas;
+  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{0, Canvas::kHeight, 0, Canvas::kWidth}}));
+  EXPECT_EQ(canvas.TakeChangedRows(), Runs{});
+  canvas.SetColor(255, 0, 0);
+  canvas.FillRect(0, 470, 1, 10);
+  EXPECT_EQ(canvas.TakeChangedRows(), (Runs{{470, Canvas::kHeight, 0, 1}}));
+  EXPECT_EQ(canvas.TakeChangedRows(), Runs{});
+}
+
+TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRowsAndColumns) {
+  // Each case draws on a picture already taken: a blue background, a red
+  // box on rows 20-22, a white line on rows 10-12 (columns 0-24, 25-74 and
+  // 75-99) and white text "CC" on rows 30-32, columns 5-8.
+  const auto picture = [](Canvas& canvas) {
+    canvas.Clear(0, 0, 255);
+    canvas.SetColor(255, 0, 0);
+    canvas.FillRect(10, 20, 5, 3);
+    canvas.SetColor(255, 255, 255);
+    canvas.DrawLine(0, 10, 100, 12);
+    canvas.DrawText("CC", 5, 30);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Canvas&)> draw;
+    Runs changed;
+  };
+  const Case cases[] = {
+      {"nothing drawn", [](Canvas&) {}, {}},
+      {"a fill in the colour already there",
+       [](Canvas& c) {
+         c.SetColor(0, 0, 255);
+         c.FillRect(100, 100, 50, 50);
+       },
+       {}},
+      {"a fill in a new colour",
+       [](Canvas& c) {
+         c.SetColor(0, 255, 0);
+         c.FillRect(100, 100, 50, 2);
+       },
+       {{100, 102, 100, 150}}},
+      {"two boxes far apart, at the left and right edges",
+       [](Canvas& c) {
+         c.SetColor(0, 255, 0);
+         c.FillRect(0, 5, 1, 1);
+         c.FillRect(639, 400, 1, -2);
+       },
+       {{5, 6, 0, 1}, {398, 400, 639, 640}}},
+      {"the same line again", [](Canvas& c) { c.DrawLine(0, 10, 100, 12); }, {}},
+      {"a line in a new colour",
+       [](Canvas& c) {
+         c.SetColor(0, 0, 0);
+         c.DrawLine(0, 10, 100, 12);
+       },
+       {{10, 13, 0, 100}}},
+      {"the same text again", [](Canvas& c) { c.DrawText("CC", 5, 30); }, {}},
+      {"the same text in a new colour",
+       [](Canvas& c) {
+         c.SetColor(1, 2, 3);
+         c.DrawText("CC", 5, 30);
+       },
+       {{30, 33, 5, 9}}},
+      {"an image of the colour already there",
+       [](Canvas& c) { c.DrawImage(SolidImage(4, 4, 0, 0, 255), 200, 200, 0); },
+       {}},
+      {"a transparent image",
+       [](Canvas& c) { c.DrawImage(SolidImage(4, 4, 0, 0, 0, 0), 0, 0, 0); },
+       {}},
+      {"an image of a new colour",
+       [](Canvas& c) { c.DrawImage(SolidImage(4, 4, 9, 9, 9), 200, 200, 0); },
+       {{200, 204, 200, 204}}},
+      {"the whole picture cleared and drawn again", picture, {}},
+      {"a box drawn and drawn over with the background again",
+       [](Canvas& c) {
+         c.SetColor(0, 255, 0);
+         c.FillRect(0, 50, 640, 10);
+         c.SetColor(0, 0, 255);
+         c.FillRect(0, 50, 640, 10);
+       },
+       {}},
+      {"cleared in another colour",
+       [](Canvas& c) { c.Clear(0, 0, 0); },
+       {{0, Canvas::kHeight, 0, Canvas::kWidth}}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.SetFont(TestFont());
+    picture(canvas);
+    canvas.TakeChangedRows();
+    c.draw(canvas);
+    EXPECT_EQ(canvas.TakeChangedRows(), c.changed) << c.what;
+  }
 }
 
 }  // namespace

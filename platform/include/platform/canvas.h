@@ -1,7 +1,8 @@
 // The drawing surface: a 640x475 RGBA software canvas that keeps its picture
 // between frames (only Clear erases it). Coordinates are window pixels, origin
-// top-left, y downward. The desktop platform presents it each frame as one
-// texture; tests read its pixels and can write it as PNG.
+// top-left, y downward. It keeps track of the rows whose pixels changed, so
+// that the desktop platform presents only those; tests read its pixels and can
+// write it as PNG.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,21 @@ class Canvas {
   // Resets the colour to white, as the platform does before every frame.
   void BeginFrame();
 
+  // Rows [begin, end) in which pixels changed, all of them within the
+  // columns [left, right).
+  struct RowRun {
+    int begin;
+    int end;
+    int left;
+    int right;
+    bool operator==(const RowRun&) const = default;
+  };
+  // The runs of rows, top to bottom, whose pixels differ from what they held
+  // at the previous call (every row at the first call). Drawing a pixel with
+  // the value it already has is no change, and neither is a row cleared and
+  // drawn back as it was: a frame that repaints the same picture has none.
+  std::vector<RowRun> TakeChangedRows();
+
   std::uint32_t Pixel(int x, int y) const;  // 0xRRGGBBAA
   const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
   bool WritePng(const std::string& path) const;
@@ -50,6 +66,10 @@ class Canvas {
   void Blit(const ImageData& source, int sourceX, int sourceY, int width, int height, int x, int y);
 
   std::vector<std::uint8_t> rgba_;
+  // Per row: a drawing changed one of its pixels since the last take.
+  std::vector<std::uint8_t> rowWritten_;
+  // The picture at the last take; empty before the first.
+  std::vector<std::uint8_t> taken_;
   std::uint8_t color_[3] = {255, 255, 255};
   Font font_;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/app.h"
 #include "platform/canvas.h"
+#include "platform/desktop/canvas_presenter.h"
 #include "platform/desktop/zenity_dialogs.h"
 #include "platform/disk_files.h"
 #include "platform/frame_loop.h"
@@ -79,7 +80,6 @@ class DesktopPlatform : private LoopHost {
     GlfwSession();
     ~GlfwSession();
   };
-  class Presenter;
 
   double Now() override;
   void SleepMilliseconds(int milliseconds) override;
@@ -88,6 +88,8 @@ class DesktopPlatform : private LoopHost {
 
   void OpenWindow();
   void InstallCallbacks();
+  // The framebuffer size and the system's requests to draw the window again.
+  void InstallPresentationCallbacks();
 
   GlfwSession glfw_;
   int desktopWidth_ = Canvas::kWidth;
@@ -103,7 +105,9 @@ class DesktopPlatform : private LoopHost {
   FrameLoop loop_;
   Services services_;
   GLFWwindow* window_ = nullptr;
-  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<CanvasPresenter> presenter_;
+  // The window asked to be drawn again during the current poll.
+  bool refreshPending_ = false;
 };
 
 }  // namespace platform
