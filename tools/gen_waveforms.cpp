@@ -6,7 +6,7 @@
 // note "i" at octave 0 is a C. Pulse widths come from two samples playing
 // together: a rising ramp on the primary channel and the falling saw on the
 // secondary one, slightly detuned; their sum is a pulse whose width follows
-// the phase between them.
+// the phase between them, one half at the start of a note.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +51,10 @@ Wave Cycle(double (*shape)(double)) {
 }
 
 double Ramp(double t) { return t; }
-double Saw(double t) { return -t; }
+// The falling saw starts half a cycle on: both samples start together at
+// every note, so with no detune (PWM 0) the pair is a square wave, not a
+// ramp cancelled by its own mirror image into silence.
+double Saw(double t) { return -std::fmod(t + 0.5, 1.0); }
 // Eight flat steps: a coarser, more nasal ramp.
 double SteppedRamp(double t) { return std::floor(t * 8.0) / 8.0; }
 // A ramp with its octave added at half strength: the even harmonics stand

@@ -54,15 +54,17 @@ TEST_F(WaveformSetTest, EveryFileIsMono16BitAt8372Hz) {
   for (std::int16_t v : set.zeroWave->samples) EXPECT_EQ(v, 0);
 }
 
-TEST_F(WaveformSetTest, RampPlusShiftedSawIsAPulseWhoseWidthIsTheShift) {
-  for (int shift : {4, 16, 32, 48}) {
+TEST_F(WaveformSetTest, RampPlusShiftedSawIsAPulseWhoseWidthFollowsTheShift) {
+  // The saw starts half a cycle on, so the pair starts as a square wave (no
+  // shift, width 32) and a shift moves the width from there.
+  for (auto [shift, width] : {std::pair{0, 32}, {4, 36}, {16, 48}, {48, 16}, {60, 28}}) {
     SCOPED_TRACE(shift);
     std::vector<int> sum;
     for (int i = 0; i < 64; ++i) {
       sum.push_back(set.rampWave->samples[static_cast<std::size_t>(i)] +
                     set.sawWave->samples[static_cast<std::size_t>((i + shift) % 64)]);
     }
-    // Two levels (give or take rounding), the upper one for `shift` frames.
+    // Two levels (give or take rounding), the upper one for `width` frames.
     const int low = *std::min_element(sum.begin(), sum.end());
     const int high = *std::max_element(sum.begin(), sum.end());
     int upper = 0;
@@ -70,7 +72,7 @@ TEST_F(WaveformSetTest, RampPlusShiftedSawIsAPulseWhoseWidthIsTheShift) {
       EXPECT_TRUE(std::abs(v - low) <= 1 || std::abs(v - high) <= 1) << v;
       if (std::abs(v - high) <= 1) ++upper;
     }
-    EXPECT_EQ(upper, shift);
+    EXPECT_EQ(upper, width);
   }
 }
 
