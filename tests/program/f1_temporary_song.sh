@@ -10,27 +10,7 @@ set -euo pipefail
 program=$(realpath "$1")
 closer=$(realpath "$2")
 
-if [ -z "${NEBB_F1_DISPLAY_READY:-}" ]; then
-  exec env NEBB_F1_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    "$0" "$program" "$closer"
-fi
-
-title="NEBB Tracker v1.704"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.out "$work"/*.err; do
-    [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
+source "$(dirname "$(realpath "$0")")/program_lib.sh"
 
 # A copy of the program with its own data folder, so the build's stays as it is.
 cp "$program" "$work/nebb-tracker"
@@ -55,8 +35,7 @@ expected="$work/expected.dat"
 ALSOFT_DRIVERS=null "$work/nebb-tracker" >"$work/program.out" 2>"$work/program.err" </dev/null &
 pid=$!
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1) ||
-  fail "no window titled \"$title\" appeared"
+wid=$(find_window program)
 # The first updates run the spinners' clamps; a few frames are enough.
 sleep 0.5
 xdotool windowfocus --sync "$wid"
@@ -77,17 +56,7 @@ echo "ok: tmp.dat holds the new song"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended while playing"
 
-"$closer" "$wid"
-waited=0
-while kill -0 "$pid" 2>/dev/null; do
-  waited=$((waited + 1))
-  [ "$waited" -le 100 ] || fail "still running 10 s after the close request"
-  sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit code $status after the close request"
+close_and_expect_exit_0 "$wid" program
 [ ! -s "$work/program.out" ] || fail "the program printed on standard output"
 [ ! -s "$work/program.err" ] || fail "the program printed on standard error"
 echo "ok: still running after F1, closed cleanly"

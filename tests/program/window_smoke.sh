@@ -13,28 +13,7 @@ set -euo pipefail
 program=$(realpath "$1")
 closer=$(realpath "$2")
 
-if [ -z "${NEBB_SMOKE_DISPLAY_READY:-}" ]; then
-  # -noreset: a client connecting while the server resets would fail.
-  exec env NEBB_SMOKE_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    "$0" "$program" "$closer"
-fi
-
-title="NEBB Tracker v1.704"
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.out "$work"/*.err; do
-    [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
+source "$(dirname "$(realpath "$0")")/program_lib.sh"
 
 # run_and_close <program> <label>
 run_and_close() {
@@ -43,9 +22,7 @@ run_and_close() {
   pid=$!
 
   local wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1) ||
-    fail "$label: no window titled \"$title\" appeared"
-  [ -n "$wid" ] || fail "$label: no window found"
+  wid=$(find_window "$label")
 
   local name geometry
   name=$(xdotool getwindowname "$wid")
@@ -60,17 +37,7 @@ run_and_close() {
     import -window root "$NEBB_SMOKE_SCREENSHOT"
   fi
 
-  "$closer" "$wid"
-  local waited=0
-  while kill -0 "$pid" 2>/dev/null; do
-    waited=$((waited + 1))
-    [ "$waited" -le 100 ] || fail "$label: still running 10 s after the close request"
-    sleep 0.1
-  done
-  local status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "$label: exit code $status after the close request"
+  close_and_expect_exit_0 "$wid" "$label"
   [ ! -s "$work/$label.out" ] || fail "$label: the program printed on standard output"
   [ ! -s "$work/$label.err" ] || fail "$label: the program printed on standard error"
   echo "ok: $label"
