@@ -1,6 +1,7 @@
 #include "editor/sound_engine.h"
 
 #include "platform/canvas.h"
+#include "song/song_file.h"
 
 namespace editor {
 
@@ -10,6 +11,9 @@ SoundEngine::~SoundEngine() = default;
 
 int SoundEngine::StartEditor() {
   services.timer.SetUpdateRate(UPDATE_RATE);
+  // Temporaries of saves killed before their commit, by this program or an
+  // earlier run; a running instance's own stay.
+  services.files.RemoveLeftoverTemporaries(song::SONGS_FOLDER);
 
   font = platform::LoadFont(services.files, "editorfont.png");
   // An empty font leaves the platform's default font current.
