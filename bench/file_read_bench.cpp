@@ -31,8 +31,8 @@ long StatusKiB(const char* field) {
 
 template <typename Read>
 void PeakOfRead(benchmark::State& state, Read read) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("nebb-read-bench-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("nebb-read-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "big.dat").put('K');
   std::filesystem::resize_file(folder / "big.dat", FILE_BYTES);

@@ -208,7 +208,7 @@ std::filesystem::path DiskFiles::Resolve(const String& path) const {
 }
 
 std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path,
-                                                               std::uint64_t maxBytes) {
+                                                              std::uint64_t maxBytes) {
   const std::filesystem::path file = Resolve(path);
   if (file.empty()) return std::nullopt;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -202,7 +202,8 @@ TEST(SoundEngineStartTest, LeftoverTemporariesOfEndedProcessesGoAtStartAndBefore
   engine.UpdateEditor();
   ASSERT_EQ(engine.statusText, "File Saved...");
   EXPECT_EQ(FolderEntries(songs), (std::vector<std::string>{".hidden", ofLive, "sub"}));
-  EXPECT_EQ(FolderEntries(songs / "sub"), (std::vector<std::string>{".hidden", ofLive, "tune.dat"}));
+  EXPECT_EQ(FolderEntries(songs / "sub"),
+            (std::vector<std::string>{".hidden", ofLive, "tune.dat"}));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "platform/disk_files.h"
 #include "platform/headless.h"
-#include "file_helpers.h"
 #include "process_helpers.h"
 #include "text_printer.h"
 
