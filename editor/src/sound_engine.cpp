@@ -11,8 +11,8 @@ SoundEngine::~SoundEngine() = default;
 
 int SoundEngine::StartEditor() {
   services.timer.SetUpdateRate(UPDATE_RATE);
-  // Temporaries of saves killed before their commit, by this program or an
-  // earlier run; a running instance's own stay.
+  // Temporaries that saves killed before their commit left behind; those of
+  // an instance still running stay.
   services.files.RemoveLeftoverTemporaries(song::SONGS_FOLDER);
 
   font = platform::LoadFont(services.files, "editorfont.png");

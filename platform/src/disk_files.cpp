@@ -326,7 +326,8 @@ void DiskFiles::RemoveLeftoverTemporaries(const String& folder) {
     const pid_t pid = TemporaryPid(name);
     if (pid == 0 || ProcessRunning(pid)) continue;
     // Only plain files: a link or folder of that name is nothing we wrote.
-    if (it->symlink_status(ec).type() == std::filesystem::file_type::regular) {
+    std::error_code statusError;
+    if (it->symlink_status(statusError).type() == std::filesystem::file_type::regular) {
       leftovers.push_back(it->path());
     }
   }
