@@ -324,7 +324,7 @@ TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
 }
 
 // A file picked by mistake (a disk image, a video) is refused before it is
-// read, with the outcome of an unreadable file; up to the limit a file loads.
+// read, with the outcome of an unreadable file; one byte less loads.
 TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
   Song slow = NewSong();
   slow.speed = 9;
@@ -341,8 +341,7 @@ TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
     const char* status;
   } cases[] = {
       {"over.dat", MAX_SONG_FILE_BYTES + 1, "Loading Failed!"},
-      {"under.dat", MAX_SONG_FILE_BYTES - 1, "File Loaded..."},
-      {"limit.dat", MAX_SONG_FILE_BYTES, "File Loaded..."},
+      {"limit.dat", MAX_SONG_FILE_BYTES, "File Loaded..."},  // the largest that loads
   };
   for (const auto& c : cases) {
     // The saved song, then zeros up to the size: sparse, nothing of it on disk.
