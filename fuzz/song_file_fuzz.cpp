@@ -24,9 +24,13 @@ using platform::String;
 class OneTextFiles : public platform::Files {
  public:
   std::filesystem::path Resolve(const String& path) const override { return path.ToUtf8(); }
-  String ReadText(const String&) override { return text; }
-  std::optional<std::vector<std::uint8_t>> ReadBytes(const String&) override { return {}; }
+  String ReadText(const String&, std::uint64_t) override { return text; }
+  std::optional<std::vector<std::uint8_t>> ReadBytes(const String&, std::uint64_t) override {
+    return {};
+  }
   std::unique_ptr<platform::FileStream> OpenWrite(const String&) override { return nullptr; }
+  String NameInFolder(const String&, const String&) const override { return {}; }
+  void RemoveLeftoverTemporaries(const String&) override {}
   String text;
 };
 

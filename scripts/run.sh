@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+# Only the program and its data folder: the tests and benchmarks are for
+# scripts/test.sh.
+cmake --build build --target nebb-tracker assets
 exec build/nebb-tracker

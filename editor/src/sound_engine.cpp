@@ -1,6 +1,7 @@
 #include "editor/sound_engine.h"
 
 #include "platform/canvas.h"
+#include "song/song_file.h"
 
 namespace editor {
 
@@ -10,6 +11,9 @@ SoundEngine::~SoundEngine() = default;
 
 int SoundEngine::StartEditor() {
   services.timer.SetUpdateRate(UPDATE_RATE);
+  // Temporaries that saves killed before their commit left behind; those of
+  // an instance still running stay.
+  services.files.RemoveLeftoverTemporaries(song::SONGS_FOLDER);
 
   font = platform::LoadFont(services.files, "editorfont.png");
   // An empty font leaves the platform's default font current.

@@ -161,7 +161,12 @@ String ZenityDialogs::OpenFile(const String& title, const String& filter,
   std::vector<std::string> args = {"--file-selection", "--title=" + title.ToUtf8(),
                                    "--filename=" + startArg};
   const std::string zenityFilter = ZenityFilter(filter.ToUtf8());
-  if (!zenityFilter.empty()) args.push_back("--file-filter=" + zenityFilter);
+  if (!zenityFilter.empty()) {
+    // The chooser opens with the first filter; the second lets the user see
+    // files saved under a name without the extension.
+    args.push_back("--file-filter=" + zenityFilter);
+    args.push_back("--file-filter=All files | *");
+  }
   for (std::string& option : ParentOptions()) args.push_back(std::move(option));
 
   const ChildResult result = RunZenity(args);

@@ -1,16 +1,22 @@
 // Files of a data folder on disk. Writes are atomic: the bytes go to a
 // temporary file in the target's own folder, which is flushed, synced and then
-// renamed over the target, so the old file survives any failure and a reader
-// never sees a half-written file.
+// renamed over the target, and the folder is synced after the rename, so the
+// old file survives any failure, a reader never sees a half-written file and a
+// committed file survives a power cut. A process killed between the create and
+// the rename leaves its temporary behind; RemoveLeftoverTemporaries clears
+// those whose process is gone.
 #include "platform/disk_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -43,6 +49,62 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+
+// The temporary file of a write to target, the n-th of this process:
+// ".NAME.tmp-PID-N". RemoveLeftoverTemporaries reads this naming back.
+std::string TemporaryName(const std::filesystem::path& target, unsigned n) {
+  std::string name = ".";
+  name += target.filename().string();
+  name += TEMPORARY_MARK;
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(n);
+  return name;
+}
+
+// Strips a decimal number written as std::to_string writes it (no sign, no
+// leading zero) from the end of s; false when there is none or it passes max.
+bool StripNumber(std::string_view& s, long long max, long long& value) {
+  std::size_t digits = 0;
+  while (digits < s.size() && s[s.size() - 1 - digits] >= '0' && s[s.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10) return false;
+  const std::string_view number = s.substr(s.size() - digits);
+  if (number.size() > 1 && number[0] == '0') return false;
+  value = std::stoll(std::string(number));
+  if (value > max) return false;
+  s.remove_suffix(digits);
+  return true;
+}
+
+// The PID in a name made by TemporaryName, or 0 for any other name.
+pid_t TemporaryPid(std::string_view name) {
+  long long counter = 0;
+  long long pid = 0;
+  if (!name.starts_with('.') || !StripNumber(name, UINT_MAX, counter) || !name.ends_with('-')) {
+    return 0;
+  }
+  name.remove_suffix(1);
+  if (!StripNumber(name, INT_MAX, pid) || pid == 0 || !name.ends_with(TEMPORARY_MARK)) return 0;
+  name.remove_suffix(TEMPORARY_MARK.size());
+  return name.size() > 1 ? static_cast<pid_t>(pid) : 0;  // ".", then a name of its own
+}
+
+// A process that exists, also one of another user (EPERM). A PID that a new
+// process has taken since counts as running: its temporary is only kept.
+bool ProcessRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Makes a rename in the folder durable. A file system that cannot sync a
+// folder (EINVAL) has nothing more to offer and counts as synced.
+bool SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return synced;
 }
 
 class DiskFileStream : public FileStream {
@@ -91,6 +153,9 @@ class DiskFileStream : public FileStream {
       ::unlink(temporary_.c_str());
       return result_ = FileError::kCommitFailed;
     }
+    // The file is whole and in place; only its folder entry may still be in
+    // memory. A save is reported done once that is on disk too.
+    if (!SyncFolder(target_.parent_path())) return result_ = FileError::kCommitFailed;
     return result_ = FileError::kNone;
   }
 
@@ -142,20 +207,23 @@ std::filesystem::path DiskFiles::Resolve(const String& path) const {
   return relative.empty() ? dataFolder_ : dataFolder_ / relative;
 }
 
-std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path) {
+std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path,
+                                                              std::uint64_t maxBytes) {
   const std::filesystem::path file = Resolve(path);
   if (file.empty()) return std::nullopt;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;
   }
+  // One buffer of the size the file has when opened, never grown: a file that
+  // grows meanwhile is read up to that size, one that shrinks up to its end.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 4096);  // the file may have grown
+  while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -166,12 +234,12 @@ std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  bytes.resize(got);
+  bytes.resize(got);  // shrinking keeps the buffer
   return bytes;
 }
 
-String DiskFiles::ReadText(const String& path) {
-  const auto bytes = ReadBytes(path);
+String DiskFiles::ReadText(const String& path, std::uint64_t maxBytes) {
+  const auto bytes = ReadBytes(path, maxBytes);
   return bytes ? DecodeText(*bytes) : String();
 }
 
@@ -195,10 +263,7 @@ std::unique_ptr<FileStream> DiskFiles::OpenWrite(const String& path) {
   // A hidden name in the same folder, so the rename stays on one file system.
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const std::filesystem::path temporary = folder / name;
+    const std::filesystem::path temporary = folder / TemporaryName(target, counter++);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -208,6 +273,65 @@ std::unique_ptr<FileStream> DiskFiles::OpenWrite(const String& path) {
     return std::make_unique<DiskFileStream>(fd, temporary, target, failAfter_);
   }
   return nullptr;
+}
+
+namespace {
+
+// file relative to folder when it lies inside it, compared by their names.
+std::optional<std::filesystem::path> LexicallyInside(const std::filesystem::path& folder,
+                                                     const std::filesystem::path& file) {
+  std::filesystem::path base = folder.lexically_normal();
+  if (!base.has_filename()) base = base.parent_path();  // "songs/" names "songs"
+  const std::filesystem::path relative = file.lexically_normal().lexically_relative(base);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative;
+}
+
+}  // namespace
+
+String DiskFiles::NameInFolder(const String& folder, const String& pickedPath) const {
+  const std::filesystem::path base = Resolve(folder);
+  if (base.empty()) return String();
+  std::string picked = pickedPath.ToUtf8();
+  for (char& c : picked) {
+    if (c == '\\') c = '/';
+  }
+  const std::filesystem::path file(picked);
+  if (!file.is_absolute()) return String();
+  std::optional<std::filesystem::path> relative = LexicallyInside(base, file);
+  if (!relative) {
+    // The same folder reached through a symbolic link.
+    std::error_code baseError;
+    std::error_code fileError;
+    const auto realBase = std::filesystem::weakly_canonical(base, baseError);
+    const auto realFile = std::filesystem::weakly_canonical(file, fileError);
+    if (!baseError && !fileError) relative = LexicallyInside(realBase, realFile);
+  }
+  if (!relative) return String();
+  std::string name;
+  for (const auto& part : *relative) {
+    if (!name.empty()) name += '\\';
+    name += part.string();
+  }
+  return String::FromUtf8(name);
+}
+
+void DiskFiles::RemoveLeftoverTemporaries(const String& folder) {
+  const std::filesystem::path dir = Resolve(folder);
+  if (dir.empty()) return;
+  std::error_code ec;
+  std::vector<std::filesystem::path> leftovers;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const pid_t pid = TemporaryPid(name);
+    if (pid == 0 || ProcessRunning(pid)) continue;
+    // Only plain files: a link or folder of that name is nothing we wrote.
+    std::error_code statusError;
+    if (it->symlink_status(statusError).type() == std::filesystem::file_type::regular) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const auto& file : leftovers) std::filesystem::remove(file, ec);
 }
 
 }  // namespace platform

@@ -7,7 +7,6 @@ namespace song {
 
 namespace {
 
-constexpr const char* SONGS_FOLDER = "mallowin://data/songs/";
 constexpr int HEADER_UNITS = 7;
 
 // The one unit that stands for a number: its low 16 bits.
@@ -40,9 +39,14 @@ bool LeavesSongsFolder(const String& name) {
   return false;
 }
 
-// The name of a path the file dialog chose: what follows the rightmost "\"
-// that comes directly after "songs"; without one, the path minus its first unit.
-String NameFromDialogPath(const String& path) {
+// The name of a path the file dialog chose. A file inside the songs folder is
+// named by its path from there, so that a sub-folder whose own name ends in
+// "songs" cannot stand in for the folder itself. Any other path: what follows
+// the rightmost "\" that comes directly after "songs"; without one, the path
+// minus its first unit.
+String NameFromDialogPath(const String& path, const platform::Files& files) {
+  const String inside = files.NameInFolder(SONGS_FOLDER, path);
+  if (!inside.Empty()) return inside;
   const std::u16string_view v = path.View();
   for (std::size_t i = v.size(); i-- > 5;) {
     if (v[i] == u'\\' && v.substr(i - 5, 5) == u"songs") {
@@ -135,6 +139,14 @@ String SaveSong(const Song& song, const String& name, int askConfirm,
   // Refused before any file is touched.
   if (LeavesSongsFolder(name)) return STATUS_SAVING_FAILED;
 
+  // What a save killed before its commit left behind goes first.
+  services.files.RemoveLeftoverTemporaries(SONGS_FOLDER);
+  const std::size_t slash = name.View().find_last_of(u"/\\");
+  if (slash != std::u16string_view::npos) {
+    services.files.RemoveLeftoverTemporaries(SONGS_FOLDER +
+                                             name.Slice(0, static_cast<int>(slash) + 1));
+  }
+
   std::unique_ptr<platform::FileStream> stream = services.files.OpenWrite(SONGS_FOLDER + name);
   if (!stream) return STATUS_SAVING_FAILED;
   const platform::FileError written = stream->WriteText(BuildSongText(song));
@@ -152,10 +164,11 @@ String LoadSong(Song& song, UndoHistory& history, platform::Services& services) 
                                                 "SongData:dat", "data/songs/");
   if (path.Empty()) return STATUS_LOADING_FAILED;
 
-  const String name = NameFromDialogPath(path);
+  const String name = NameFromDialogPath(path, services.files);
   // The input line shows the chosen name even when the read then fails.
   song.songName = name;
-  const String text = services.files.ReadText(SONGS_FOLDER + name);
+  // A larger file is refused unread, as an unreadable one.
+  const String text = services.files.ReadText(SONGS_FOLDER + name, MAX_SONG_FILE_BYTES);
   if (text.Empty()) return STATUS_LOADING_FAILED;
 
   SongFileData data = ParseSongText(text);

@@ -96,6 +96,8 @@ TEST_F(ZenityDialogsTest, ConfirmRunsAQuestionWithOkAndCancel) {
   EXPECT_EQ(logged[6], "--icon-name=dialog-warning");
 }
 
+// The chooser opens with the song filter (the first one given); "All files"
+// is there to switch to, for songs saved without ".dat".
 TEST_F(ZenityDialogsTest, OpenFileStartsInTheSongsFolderAndReturnsBackslashes) {
   InstallFakeZenity();
   ZenityDialogs dialogs(platform_.dataFolder());
@@ -103,11 +105,11 @@ TEST_F(ZenityDialogsTest, OpenFileStartsInTheSongsFolderAndReturnsBackslashes) {
   const String path =
       dialogs.OpenFile("Select a File from DATA/SONGS/ to Load!", "SongData:dat", "data/songs/");
   EXPECT_EQ(path.View(), std::u16string_view(u"\\home\\me\\data\\songs\\sub\\\u00e4.dat"));
-  EXPECT_EQ(Logged(),
-            (std::vector<std::string>{
-                "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
-                "--filename=" + (platform_.dataFolder() / "songs").string() + "/",
-                "--file-filter=SongData | *.dat", "--modal", "GSETTINGS_BACKEND=memory"}));
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
+                          "--filename=" + (platform_.dataFolder() / "songs").string() + "/",
+                          "--file-filter=SongData | *.dat", "--file-filter=All files | *",
+                          "--modal", "GSETTINGS_BACKEND=memory"}));
 
   Answer(1);
   EXPECT_TRUE(dialogs.OpenFile("t", "SongData:dat", "data/songs/").Empty());

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "editor_fixture.h"
+#include "file_helpers.h"
 #include "platform/canvas.h"
 #include "platform/headless.h"
+#include "process_helpers.h"
+#include "text_printer.h"
 
 namespace editor {
 namespace {
@@ -164,6 +170,40 @@ TEST(SoundEngineStartTest, ManyEnginesCanBeBuiltInOneProcess) {
   a.StartEditor();
   b.StartEditor();
   EXPECT_EQ(a.statusText, b.statusText);
+}
+
+// A save killed between the create and the rename leaves its hidden
+// temporary; a second instance may be saving at the same time.
+TEST(SoundEngineStartTest, LeftoverTemporariesOfEndedProcessesGoAtStartAndBeforeASave) {
+  namespace fs = std::filesystem;
+  using testfiles::FolderEntries;
+  platform::HeadlessPlatform headless;
+  const fs::path songs = headless.dataFolder() / "songs";
+  fs::create_directories(songs / "sub");
+  const testfiles::LiveProcess live;
+  const auto leftover = [](pid_t pid) { return ".tune.dat.tmp-" + std::to_string(pid) + "-3"; };
+  const std::string ofLive = leftover(live.pid());
+  const auto plant = [&](const fs::path& folder) {
+    for (const std::string& name : {leftover(testfiles::DeadPid()), ofLive, std::string(".hidden")})
+      testfiles::WriteBytes(folder / name, {'K'});
+  };
+  plant(songs);
+  plant(songs / "sub");
+
+  SoundEngine engine(headless.services());
+  engine.StartEditor();
+  EXPECT_EQ(FolderEntries(songs), (std::vector<std::string>{".hidden", ofLive, "sub"}));
+  EXPECT_EQ(FolderEntries(songs / "sub").size(), 3u) << "a sub-folder waits for a save into it";
+
+  plant(songs);  // a save killed after the start
+  engine.song.songName = "sub/tune.dat";
+  headless.dialogs.confirmAnswers = {1};
+  headless.input.PressKey(kF11);
+  engine.UpdateEditor();
+  ASSERT_EQ(engine.statusText, "File Saved...");
+  EXPECT_EQ(FolderEntries(songs), (std::vector<std::string>{".hidden", ofLive, "sub"}));
+  EXPECT_EQ(FolderEntries(songs / "sub"),
+            (std::vector<std::string>{".hidden", ofLive, "tune.dat"}));
 }
 
 }  // namespace

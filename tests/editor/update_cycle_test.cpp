@@ -131,12 +131,19 @@ class UnreadableTemporarySong : public EditorTest {
     std::filesystem::path Resolve(const String& path) const override {
       return files_.Resolve(path);
     }
-    String ReadText(const String&) override { return String(); }
-    std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path) override {
-      return files_.ReadBytes(path);
+    String ReadText(const String&, std::uint64_t) override { return String(); }
+    std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path,
+                                                       std::uint64_t maxBytes) override {
+      return files_.ReadBytes(path, maxBytes);
     }
     std::unique_ptr<platform::FileStream> OpenWrite(const String& path) override {
       return files_.OpenWrite(path);
+    }
+    String NameInFolder(const String& folder, const String& picked) const override {
+      return files_.NameInFolder(folder, picked);
+    }
+    void RemoveLeftoverTemporaries(const String& folder) override {
+      files_.RemoveLeftoverTemporaries(folder);
     }
 
    private:

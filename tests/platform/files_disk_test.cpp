@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "platform/disk_files.h"
 #include "platform/headless.h"
-#include "file_helpers.h"
+#include "process_helpers.h"
 #include "text_printer.h"
 
 namespace platform {
@@ -70,6 +71,101 @@ TEST_F(DiskFilesTest, ReadsWholeFiles) {
     EXPECT_TRUE(files().ReadText(nothing).Empty()) << nothing;
     EXPECT_FALSE(files().ReadBytes(nothing).has_value()) << nothing;
   }
+}
+
+TEST_F(DiskFilesTest, ReadsRefuseFilesOverTheirLimitUnread) {
+  WriteBytes(Data() / "songs" / "four.dat", {'K', 'O', 'V', '1'});
+  EXPECT_EQ(files().ReadBytes("songs/four.dat", 4), (Bytes{'K', 'O', 'V', '1'}));
+  EXPECT_EQ(files().ReadText("songs/four.dat", 4), "KOV1");
+  EXPECT_FALSE(files().ReadBytes("songs/four.dat", 3).has_value());
+  EXPECT_TRUE(files().ReadText("songs/four.dat", 3).Empty());
+  EXPECT_EQ(files().ReadBytes("songs/four.dat", 0), std::nullopt);
+}
+
+// Leftovers of writes killed between the create and the rename.
+TEST_F(DiskFilesTest, LeftoverTemporariesGoOnlyWhenTheirProcessHasEnded) {
+  const fs::path songs = Data() / "songs";
+  fs::create_directories(songs / "sub");
+  const std::string dead = std::to_string(testfiles::DeadPid());
+  const testfiles::LiveProcess live;
+  const std::string alive = std::to_string(live.pid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".a.dat.tmp-" + dead + "-0", true},
+      {".a.dat.tmp-" + dead + "-17", true},
+      {".a b.tmp-1-2.tmp-" + dead + "-3", true},
+      {".a.dat.tmp-" + alive + "-0", false},  // a running instance's save
+      {".a.dat.tmp-" + std::to_string(::getpid()) + "-0", false},
+      {".hidden", false},
+      {"a.dat", false},
+      {"a.dat.tmp-" + dead + "-0", false},
+      {".a.dat.tmp-" + dead + "-0.bak", false},
+      {".a.dat.tmp-0" + dead + "-0", false},
+      {".a.dat.tmp-" + dead + "-01", false},
+      {".a.dat.tmp-" + dead + "-", false},
+      {".a.dat.tmp--0", false},
+      {".a.dat.tmp-0-0", false},
+      {".a.dat.tmp-99999999999-0", false},
+      {".tmp-" + dead + "-0", false},
+      {".a.dat.temp-" + dead + "-0", false},
+  };
+  std::vector<std::string> kept = {"sub"};
+  for (const auto& c : cases) {
+    WriteBytes(songs / c.name, {'x'});
+    if (!c.removed) kept.push_back(c.name);
+  }
+  // Only plain files: a folder or a link of such a name is not ours.
+  const std::string folder = ".f.dat.tmp-" + dead + "-0";
+  const std::string link = ".l.dat.tmp-" + dead + "-0";
+  fs::create_directory(songs / folder);
+  fs::create_symlink("a.dat", songs / link);
+  kept.insert(kept.end(), {folder, link});
+  const std::string inSub = ".b.dat.tmp-" + dead + "-0";
+  WriteBytes(songs / "sub" / inSub, {'x'});
+
+  files().RemoveLeftoverTemporaries("mallowin://data/songs/");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(FolderEntries(songs), kept);
+  EXPECT_EQ(FolderEntries(songs / "sub"), std::vector<std::string>{inSub}) << "one folder only";
+  files().RemoveLeftoverTemporaries("mallowin://data/songs/sub\\");
+  EXPECT_TRUE(FolderEntries(songs / "sub").empty());
+  files().RemoveLeftoverTemporaries("mallowin://data/songs/missing/");  // nothing to do
+}
+
+TEST_F(DiskFilesTest, APickedPathIsNamedFromAFolderOfTheDataFolder) {
+  fs::create_directories(Data() / "songs" / "oldsongs");
+  fs::create_directory_symlink(Data(), Data() / "link");
+  std::string data = Data().string();
+  std::replace(data.begin(), data.end(), '/', '\\');
+  const std::string linked = data + "\\link";
+  const struct {
+    std::string picked;
+    const char* name;  // "" when outside the songs folder
+  } cases[] = {
+      {data + "\\songs\\a.dat", "a.dat"},
+      {data + "\\songs\\oldsongs\\x.dat", "oldsongs\\x.dat"},
+      {data + "\\songs\\new\\deeper\\x.dat", "new\\deeper\\x.dat"},
+      {data + "\\songs\\.\\sub\\..\\a.dat", "a.dat"},
+      {linked + "\\songs\\oldsongs\\x.dat", "oldsongs\\x.dat"},
+      {data + "\\songs", ""},
+      {data + "\\songs\\", ""},
+      {data + "\\songs\\..\\a.dat", ""},
+      {data + "\\songsx\\a.dat", ""},
+      {data + "\\a.dat", ""},
+      {"\\home\\me\\data\\songs\\a.dat", ""},
+      {"C:\\data\\songs\\a.dat", ""},
+      {"songs\\a.dat", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files().NameInFolder("mallowin://data/songs/", String::FromUtf8(c.picked)), c.name)
+        << c.picked;
+  }
+  EXPECT_EQ(files().NameInFolder("mallowin://data/", String::FromUtf8(data + "\\songs\\a.dat")),
+            "songs\\a.dat");
+  EXPECT_TRUE(files().NameInFolder("http://x/", "\\x\\a.dat").Empty());
 }
 
 TEST_F(DiskFilesTest, WritesCommitOnCloseOnly) {

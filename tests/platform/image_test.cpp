@@ -19,13 +19,15 @@ namespace {
 class MemoryFiles : public Files {
  public:
   std::filesystem::path Resolve(const String& path) const override { return path.ToUtf8(); }
-  String ReadText(const String&) override { return {}; }
-  std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path) override {
+  String ReadText(const String&, std::uint64_t) override { return {}; }
+  std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path, std::uint64_t) override {
     const auto found = files.find(path.ToUtf8());
     if (found == files.end()) return std::nullopt;
     return found->second;
   }
   std::unique_ptr<FileStream> OpenWrite(const String&) override { return nullptr; }
+  String NameInFolder(const String&, const String&) const override { return {}; }
+  void RemoveLeftoverTemporaries(const String&) override {}
 
   std::map<std::string, std::vector<std::uint8_t>> files;
 };

@@ -13,7 +13,7 @@ Scenarios:
   files  a save answered with Cancel leaves the file alone and says "Save
          Failed..."; a song picked in the file chooser loads and reaches
          "tmp.dat" at the next F2, also from a file outside the chooser's
-         filter; a typed path that does not exist and a cancelled chooser both
+         filter and from a sub-folder named "oldsongs"; a typed path that does not exist and a cancelled chooser both
          say "Loading Failed!".
   screens  the window in the states of the editor's golden images matches them
          pixel for pixel.
@@ -295,6 +295,22 @@ def scenario_files(args, work):
         t.wait_status("File Loaded...")
         play_and_stop(kov1.encode(plain), "songs/tmp.dat after loading a .txt file")
         print("ok: a typed path outside the filter loads")
+
+        # Beside songs/x.dat, a sub-folder whose own name ends in "songs" holds
+        # another x.dat: the one picked is the one read.
+        picked = kov1.Song()
+        picked.speed = 11
+        picked.instrument_table[8] = picked.instrument_table[12] = 1
+        picked.set_cell(2, 5, "e")
+        os.makedirs(os.path.join(t.songs, "oldsongs"))
+        with open(os.path.join(t.songs, "x.dat"), "wb") as f:
+            f.write(kov1.encode(plain))
+        with open(os.path.join(t.songs, "oldsongs", "x.dat"), "wb") as f:
+            f.write(kov1.encode(picked))
+        load(os.path.join(t.songs, "oldsongs", "x.dat"))
+        t.wait_status("File Loaded...")
+        play_and_stop(kov1.encode(picked), "songs/tmp.dat after loading songs/oldsongs/x.dat")
+        print("ok: a song picked in songs/oldsongs/ is the one read")
 
         load(None, keys=("Escape",))
         t.wait_status("Loading Failed!")

@@ -165,26 +165,54 @@ TEST_F(SongFileTest, SpeedZeroReadsAsFive) {
   EXPECT_EQ(song.speed, 5);
 }
 
+// A path as the file dialog gives it: "\\" between the parts.
+String DialogPath(const fs::path& path) {
+  std::string text = path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return String::FromUtf8(text);
+}
+
 TEST_F(SongFileTest, TheNameIsTakenFromTheDialogPath) {
   fs::create_directories(Songs() / "sub");
+  fs::create_directories(Songs() / "oldsongs");
   ASSERT_EQ(SaveSong(NewSong(), "a.dat", 0, services()), "File Saved...");
   ASSERT_EQ(SaveSong(NewSong(), "sub/b.dat", 0, services()), "File Saved...");
+  // Two different songs of one name: the load must read the one picked.
+  Song slow = NewSong();
+  slow.speed = 9;
+  ASSERT_EQ(SaveSong(NewSong(), "x.dat", 0, services()), "File Saved...");
+  ASSERT_EQ(SaveSong(slow, "oldsongs/x.dat", 0, services()), "File Saved...");
+  // The data folder reached through a link.
+  fs::create_directory_symlink(platform.dataFolder(), platform.dataFolder() / "link");
+
+  const std::string songs = DialogPath(Songs()).ToUtf8();
+  const std::string linked = DialogPath(platform.dataFolder() / "link" / "songs").ToUtf8();
   const struct {
-    const char* path;
+    std::string path;
     const char* name;
     const char* status;
+    int speed;  // of the song after the load
   } cases[] = {
-      {"C:\\Tracker\\data\\songs\\a.dat", "a.dat", "File Loaded..."},
-      {"\\home\\me\\data\\songs\\sub\\b.dat", "sub\\b.dat", "File Loaded..."},
-      {"\\home\\me\\oldsongs\\a.dat", "a.dat", "File Loaded..."},
-      {"\\home\\me\\Songs\\a.dat", "home\\me\\Songs\\a.dat", "Loading Failed!"},
-      {"a.dat", ".dat", "Loading Failed!"},
-      {"\\data\\songs\\missing.dat", "missing.dat", "Loading Failed!"},
+      {"C:\\Tracker\\data\\songs\\a.dat", "a.dat", "File Loaded...", 4},
+      {"\\home\\me\\data\\songs\\sub\\b.dat", "sub\\b.dat", "File Loaded...", 4},
+      {"\\home\\me\\oldsongs\\a.dat", "a.dat", "File Loaded...", 4},
+      {"\\home\\me\\oldsongs\\x.dat", "x.dat", "File Loaded...", 4},
+      {"\\home\\me\\Songs\\a.dat", "home\\me\\Songs\\a.dat", "Loading Failed!", 1},
+      {"a.dat", ".dat", "Loading Failed!", 1},
+      {"\\data\\songs\\missing.dat", "missing.dat", "Loading Failed!", 1},
+      // Inside the data folder's songs folder: the path from there.
+      {songs + "\\a.dat", "a.dat", "File Loaded...", 4},
+      {songs + "\\sub\\b.dat", "sub\\b.dat", "File Loaded...", 4},
+      {songs + "\\x.dat", "x.dat", "File Loaded...", 4},
+      {songs + "\\oldsongs\\x.dat", "oldsongs\\x.dat", "File Loaded...", 9},
+      {linked + "\\oldsongs\\x.dat", "oldsongs\\x.dat", "File Loaded...", 9},
   };
   for (const auto& c : cases) {
     Song song = NewSong();
-    EXPECT_EQ(Load(song, c.path), c.status) << c.path;
+    song.speed = 1;
+    EXPECT_EQ(Load(song, String::FromUtf8(c.path)), c.status) << c.path;
     EXPECT_EQ(song.songName, c.name) << c.path;
+    EXPECT_EQ(song.speed, c.speed) << c.path;
   }
 }
 
@@ -292,6 +320,49 @@ TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
     EXPECT_EQ(song.songLength, kept.songLength);
     EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
     EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+  }
+}
+
+// A file picked by mistake (a disk image, a video) is refused before it is
+// read, with the outcome of an unreadable file; one byte less loads.
+TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
+  Song slow = NewSong();
+  slow.speed = 9;
+  ASSERT_EQ(SaveSong(slow, "song.dat", 0, services()), "File Saved...");
+  Song song = BusySong();
+  song.songName = "before.dat";
+  PushUndo(history, song, 0);
+  const Song kept = song;
+  const UndoHistory keptHistory = history;
+
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    const char* status;
+  } cases[] = {
+      {"over.dat", MAX_SONG_FILE_BYTES + 1, "Loading Failed!"},
+      {"limit.dat", MAX_SONG_FILE_BYTES, "File Loaded..."},  // the largest that loads
+  };
+  for (const auto& c : cases) {
+    // The saved song, then zeros up to the size: sparse, nothing of it on disk.
+    fs::copy_file(Songs() / "song.dat", Songs() / c.name);
+    fs::resize_file(Songs() / c.name, c.size);
+    EXPECT_EQ(Load(song, String("\\data\\songs\\") + c.name), c.status) << c.name;
+    EXPECT_EQ(song.songName, c.name);
+    fs::remove(Songs() / c.name);
+    if (c.size > MAX_SONG_FILE_BYTES) {
+      EXPECT_EQ(song.columns, kept.columns);
+      EXPECT_EQ(song.positionList, kept.positionList);
+      EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
+      EXPECT_EQ(song.descriptions, kept.descriptions);
+      EXPECT_EQ(song.speed, kept.speed);
+      EXPECT_EQ(song.songLength, kept.songLength);
+      EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
+      EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+    } else {
+      EXPECT_EQ(song.speed, 9) << c.name;
+      EXPECT_EQ(song.columns, slow.columns) << c.name;
+    }
   }
 }
 

@@ -24,8 +24,9 @@ enum class FileError { kNone, kOpenFailed, kWriteFailed, kCommitFailed };
 const char* FileErrorMessage(FileError error);
 
 // A song file being written. The bytes go to a temporary file beside the
-// target; Close() flushes, syncs and renames it over the target, so a write
-// that fails part-way leaves the previous file as it was.
+// target, named ".NAME.tmp-PID-N"; Close() flushes, syncs and renames it over
+// the target and then syncs the folder, so a write that fails part-way leaves
+// the previous file as it was and a committed one survives a power cut.
 class FileStream {
  public:
   virtual ~FileStream() = default;
@@ -42,15 +43,28 @@ class FileStream {
 // separate folders.
 class Files {
  public:
+  static constexpr std::uint64_t NO_SIZE_LIMIT = UINT64_MAX;
+
   virtual ~Files() = default;
   virtual std::filesystem::path Resolve(const String& path) const = 0;
   // The whole file decoded to 16-bit units (see DecodeText); the empty text
-  // when the file is missing, unreadable or empty.
-  virtual String ReadText(const String& path) = 0;
-  // The file's bytes; nothing when it cannot be read.
-  virtual std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path) = 0;
+  // when the file is missing, unreadable, empty or larger than maxBytes (a
+  // size refused before anything is read).
+  virtual String ReadText(const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
+  // The file's bytes; nothing when it cannot be read or is larger than maxBytes.
+  virtual std::optional<std::vector<std::uint8_t>> ReadBytes(
+      const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
   // Null when the file cannot be opened for writing.
   virtual std::unique_ptr<FileStream> OpenWrite(const String& path) = 0;
+
+  // A path picked in a file dialog ("\" as separator) relative to a folder of
+  // the data folder, with "\" between its parts; the empty text when the
+  // picked file does not lie inside that folder.
+  virtual String NameInFolder(const String& folder, const String& pickedPath) const = 0;
+  // Removes the temporary files that a write killed before its commit left in
+  // a folder of the data folder: only those named exactly as OpenWrite names
+  // them and whose process is no longer running. Everything else stays.
+  virtual void RemoveLeftoverTemporaries(const String& folder) = 0;
 };
 
 // Byte-level codecs of the text files.

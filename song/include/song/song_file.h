@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/services.h"
 #include "song/song.h"
@@ -40,6 +41,13 @@ SongFileData ParseSongText(const String& text);
 // The units that SaveSong writes for a song.
 String BuildSongText(const Song& song);
 
+// The songs folder of the data folder; a song's name is its path from there.
+inline constexpr const char* SONGS_FOLDER = "mallowin://data/songs/";
+
+// The editor's load refuses a larger file before reading it. The writer stays
+// under 0.5 MB, and no earlier build wrote more than 33.5 MB.
+inline constexpr std::uint64_t MAX_SONG_FILE_BYTES = 64u * 1024u * 1024u;
+
 // Status texts.
 inline constexpr const char* STATUS_ENTER_NAME = "Enter a Name...";
 inline constexpr const char* STATUS_SAVE_CANCELLED = "Save Failed...";
@@ -48,9 +56,12 @@ inline constexpr const char* STATUS_FILE_SAVED = "File Saved...";
 inline constexpr const char* STATUS_LOADING_FAILED = "Loading Failed!";
 inline constexpr const char* STATUS_FILE_LOADED = "File Loaded...";
 
-// Writes "mallowin://data/songs/" + name; askConfirm != 0 asks first.
+// Writes "mallowin://data/songs/" + name; askConfirm != 0 asks first. Before
+// writing, removes the temporaries of killed saves in the songs folder and in
+// the name's own sub-folder.
 String SaveSong(const Song& song, const String& name, int askConfirm, platform::Services& services);
-// Asks for a file in the songs folder and reads it into the song.
+// Asks for a file in the songs folder and reads it into the song; a file over
+// MAX_SONG_FILE_BYTES fails as an unreadable one.
 String LoadSong(Song& song, UndoHistory& history, platform::Services& services);
 
 }  // namespace song
