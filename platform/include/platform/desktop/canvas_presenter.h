@@ -1,8 +1,8 @@
-// Shows the software canvas in the window: the canvas as one texture on a
-// quad of its own size at the window's top-left corner, the rest black. Only the rows that changed
-// since the last presentation (within the columns where they changed) are uploaded and drawn, and a
-// frame that changed nothing presents nothing; Refresh shows the whole picture again when the
-// window system lost it.
+// Shows the software canvas in the window: the canvas as one texture on a quad of its own size
+// at the window's top-left corner, whatever size the window has, the rest black. Only the rows
+// that changed since the last presentation (within the columns where they changed) are uploaded
+// and drawn, and a frame that changed nothing presents nothing; Refresh shows the whole picture
+// again when the window system lost it.
 #pragma once
 
 #include "platform/canvas.h"
