@@ -126,6 +126,11 @@ void CanvasPresenter::ShowWhole() {
     // fills a buffer of the window's size. (Presenting by swaps meets this
     // anyway; other drivers follow the size by themselves.)
     glfwSwapBuffers(window_);
+    // The draw takes the size the server has now, which may be ahead of the
+    // size events polled so far (a script or a window manager resizing
+    // quickly); the copy must not ask for more than that.
+    glfwGetFramebufferSize(window_, &width_, &height_);
+    PlaceCanvas();
   }
   resized_ = false;
   if (width_ > Canvas::kWidth || height_ > Canvas::kHeight) {
