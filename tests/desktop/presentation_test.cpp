@@ -246,12 +246,13 @@ struct PresentedWindow {
     });
     glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { Of(w).refreshPending = true; });
   }
-  // Waits for the size event, then shows again what the window asked for.
-  bool WaitForSize(int wantWidth, int wantHeight) {
+  // Waits for the size event, then shows again what the window asked for
+  // (unless told to present nothing yet).
+  bool WaitForSize(int wantWidth, int wantHeight, bool refresh = true) {
     const double deadline = glfwGetTime() + 5.0;
     while ((width != wantWidth || height != wantHeight) && glfwGetTime() < deadline)
       glfwWaitEventsTimeout(0.05);
-    if (refreshPending) presenter.Refresh();
+    if (refreshPending && refresh) presenter.Refresh();
     refreshPending = false;
     return width == wantWidth && height == wantHeight;
   }
@@ -307,6 +308,20 @@ TEST(CanvasPresenterTest, AWindowOfAnotherSizeShowsTheCanvasUnscaledAtItsTopLeft
         EXPECT_EQ(WrongPixels(window, canvas), 0) << where.str() << ": boxes changed";
       }
       EXPECT_EQ(xErrors, 0) << "copy " << copy << ": X errors";
+
+      // Sizes that follow each other faster than the frames: the window grew,
+      // that event was polled, and the server shrank it again before the
+      // presentation, whose copy must not ask for the size of the event.
+      XResizeWindow(display, glfwGetX11Window(window), 1000, 800);
+      ASSERT_TRUE(presented.WaitForSize(1000, 800, false));
+      XResizeWindow(display, glfwGetX11Window(window), 320, 200);
+      XSync(display, False);
+      presenter.Present(canvas);
+      XSync(display, False);
+      EXPECT_EQ(xErrors, 0) << "copy " << copy << ": X errors after sizes in a row";
+      ASSERT_TRUE(presented.WaitForSize(320, 200));
+      presenter.Present(canvas);
+      EXPECT_EQ(WrongPixels(window, canvas), 0) << "copy " << copy << ": sizes in a row";
     }
     XSetErrorHandler(previous);
     glfwDestroyWindow(window);
