@@ -117,7 +117,7 @@ void CanvasPresenter::Copy(const WindowRect& rect) {
 }
 
 void CanvasPresenter::ShowWhole() {
-  if (resized_ && copySubBuffer_) {
+  if (resized_) {
     // Mesa's X11 software renderer takes the window's new size for its back
     // buffer only at the first draw after a swap. Until then a copy sized for
     // the window reads past that buffer, which the X server refuses (BadValue
@@ -125,10 +125,10 @@ void CanvasPresenter::ShowWhole() {
     // The swap shows the old picture once more; the whole draw below then
     // fills a buffer of the window's size. (Presenting by swaps meets this
     // anyway; other drivers follow the size by themselves.)
-    glfwSwapBuffers(window_);
-    // The draw takes the size the server has now, which may be ahead of the
+    if (copySubBuffer_) glfwSwapBuffers(window_);
+    // That draw takes the size the server has now, which may be ahead of the
     // size events polled so far (a script or a window manager resizing
-    // quickly); the copy must not ask for more than that.
+    // quickly): the canvas is placed, and the copy sized, for that one.
     glfwGetFramebufferSize(window_, &width_, &height_);
     PlaceCanvas();
   }
