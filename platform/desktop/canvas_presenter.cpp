@@ -7,12 +7,18 @@
 // Elsewhere every presentation that changed anything draws the whole quad
 // and swaps. Either way the texture holds the last presented picture, so a
 // refresh redraws the window from it without asking the application.
+// The window may get another size than the canvas's (a tiling window manager
+// or a script ignores the size hints): the canvas then keeps its own pixels at
+// the top-left corner, unscaled so that the pixel art stays sharp and mouse
+// positions stay canvas pixels, and the rest of the window is black.
 #include "platform/desktop/canvas_presenter.h"
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #define GLFW_EXPOSE_NATIVE_GLX
 #include <GLFW/glfw3native.h>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -58,12 +64,13 @@ CanvasPresenter::CanvasPresenter(GLFWwindow* window, bool copyChangedBoxes) : wi
   glDisable(GL_BLEND);
   glEnable(GL_SCISSOR_TEST);
   glEnable(GL_TEXTURE_2D);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(2, GL_FLOAT, 0, kQuad);
   glTexCoordPointer(2, GL_FLOAT, 0, kQuadTexture);
-  glViewport(0, 0, width_, height_);
+  PlaceCanvas();
 }
 
 CanvasPresenter::~CanvasPresenter() { glDeleteTextures(1, &texture_); }
@@ -71,8 +78,16 @@ CanvasPresenter::~CanvasPresenter() { glDeleteTextures(1, &texture_); }
 void CanvasPresenter::SetFramebufferSize(int width, int height) {
   width_ = width;
   height_ = height;
-  glViewport(0, 0, width_, height_);
+  PlaceCanvas();
   wholePending_ = true;
+  resized_ = true;
+}
+
+void CanvasPresenter::PlaceCanvas() {
+  // GL counts rows from the bottom: the canvas's top row goes to the
+  // framebuffer's top row, whatever its height (the viewport may start below
+  // the framebuffer when it is lower than the canvas).
+  glViewport(0, height_ - Canvas::kHeight, Canvas::kWidth, Canvas::kHeight);
 }
 
 void CanvasPresenter::Upload(const Canvas& canvas, const Canvas::RowRun& box) {
@@ -81,26 +96,53 @@ void CanvasPresenter::Upload(const Canvas& canvas, const Canvas::RowRun& box) {
                   canvas.Rgba().data() + box.begin * kRowBytes + box.left * 4);
 }
 
-void CanvasPresenter::Draw(const Canvas::RowRun& box) {
-  // The framebuffer pixels that hold the canvas box, rounded outward; GL
-  // counts rows from the bottom. The quad is the same whole quad as ever, so
-  // the pixels drawn are exactly those of a whole draw.
-  const int left = box.left * width_ / Canvas::kWidth;
-  const int right = (box.right * width_ + Canvas::kWidth - 1) / Canvas::kWidth;
-  const int top = box.begin * height_ / Canvas::kHeight;
-  const int bottom = (box.end * height_ + Canvas::kHeight - 1) / Canvas::kHeight;
-  glScissor(left, height_ - bottom, right - left, bottom - top);
+CanvasPresenter::WindowRect CanvasPresenter::Draw(const Canvas::RowRun& box) {
+  // The framebuffer pixels that show the canvas box: the same coordinates,
+  // cut at the framebuffer's right and bottom edges, rows counted from the
+  // bottom. The quad is the same whole quad as ever, so the pixels drawn are
+  // exactly those of a whole draw.
+  const int right = std::min(box.right, width_);
+  const int bottom = std::min(box.end, height_);
+  const WindowRect rect{box.left, height_ - bottom, right - box.left, bottom - box.begin};
+  if (rect.width <= 0 || rect.height <= 0) return {};
+  glScissor(rect.x, rect.y, rect.width, rect.height);
   glDrawArrays(GL_QUADS, 0, 4);
-  if (copySubBuffer_) {
-    reinterpret_cast<CopySubBufferFunction>(copySubBuffer_)(static_cast<Display*>(display_),
-                                                            drawable_, left, height_ - bottom,
-                                                            right - left, bottom - top);
-  }
+  return rect;
+}
+
+void CanvasPresenter::Copy(const WindowRect& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  reinterpret_cast<CopySubBufferFunction>(copySubBuffer_)(
+      static_cast<Display*>(display_), drawable_, rect.x, rect.y, rect.width, rect.height);
 }
 
 void CanvasPresenter::ShowWhole() {
+  if (resized_) {
+    // Mesa's X11 software renderer takes the window's new size for its back
+    // buffer only at the first draw after a swap. Until then a copy sized for
+    // the window reads past that buffer, which the X server refuses (BadValue
+    // from MIT-SHM's put image), and rows land where the old height put them.
+    // The swap shows the old picture once more; the whole draw below then
+    // fills a buffer of the window's size. (Presenting by swaps meets this
+    // anyway; other drivers follow the size by themselves.)
+    if (copySubBuffer_) glfwSwapBuffers(window_);
+    // That draw takes the size the server has now, which may be ahead of the
+    // size events polled so far (a script or a window manager resizing
+    // quickly): the canvas is placed, and the copy sized, for that one.
+    glfwGetFramebufferSize(window_, &width_, &height_);
+    PlaceCanvas();
+  }
+  resized_ = false;
+  if (width_ > Canvas::kWidth || height_ > Canvas::kHeight) {
+    glScissor(0, 0, width_, height_);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   Draw({0, Canvas::kHeight, 0, Canvas::kWidth});
-  if (!copySubBuffer_) glfwSwapBuffers(window_);
+  if (copySubBuffer_) {
+    Copy({0, 0, width_, height_});
+  } else {
+    glfwSwapBuffers(window_);
+  }
   wholePending_ = false;
 }
 
@@ -112,7 +154,7 @@ void CanvasPresenter::Present(Canvas& canvas) {
     ShowWhole();
     return;
   }
-  for (const Canvas::RowRun& box : boxes) Draw(box);
+  for (const Canvas::RowRun& box : boxes) Copy(Draw(box));
 }
 
 void CanvasPresenter::Refresh() {

@@ -117,6 +117,7 @@ void DesktopPlatform::OpenWindow() {
   glfwShowWindow(window_);
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
+  ReportAndIgnoreXErrors();
   InstallCallbacks();
 }
 

@@ -4,10 +4,13 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/desktop/desktop_platform.h"
@@ -45,44 +48,53 @@ void DrawPicture(Canvas& canvas) {
   canvas.DrawText("Hello ~{|}", 200, 200);
 }
 
-// The window as the X server shows it, 0xRRGGBB per pixel.
-std::vector<std::uint32_t> Shown(GLFWwindow* window) {
+// The window as the X server shows it, 0xRRGGBB per pixel, at the window's
+// present size.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Picture Shown(GLFWwindow* window) {
   Display* display = glfwGetX11Display();
   XSync(display, False);
-  XImage* image = XGetImage(display, glfwGetX11Window(window), 0, 0, Canvas::kWidth,
-                            Canvas::kHeight, AllPlanes, ZPixmap);
-  std::vector<std::uint32_t> shown;
-  if (!image) return shown;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, glfwGetX11Window(window), &attributes)) return {};
+  XImage* image = XGetImage(display, glfwGetX11Window(window), 0, 0, attributes.width,
+                            attributes.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  Picture shown{attributes.width, attributes.height, {}};
   const auto level = [](unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint32_t>((pixel & mask) >> std::countr_zero(mask)) & 0xFF;
   };
-  for (int y = 0; y < Canvas::kHeight; ++y) {
-    for (int x = 0; x < Canvas::kWidth; ++x) {
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      shown.push_back(level(pixel, image->red_mask) << 16 | level(pixel, image->green_mask) << 8 |
-                      level(pixel, image->blue_mask));
+      shown.pixels.push_back(level(pixel, image->red_mask) << 16 |
+                             level(pixel, image->green_mask) << 8 | level(pixel, image->blue_mask));
     }
   }
   XDestroyImage(image);
   return shown;
 }
 
-// The number of pixels where the window differs from the canvas; the first
-// few are reported.
+// The number of pixels where the window differs from the canvas, unscaled at
+// its top-left corner, with black beyond it; the first few are reported.
 int WrongPixels(GLFWwindow* window, const Canvas& canvas, bool report = true) {
-  const std::vector<std::uint32_t> shown = Shown(window);
-  if (shown.empty()) {
+  const Picture shown = Shown(window);
+  if (shown.pixels.empty()) {
     ADD_FAILURE() << "the window could not be read";
     return -1;
   }
   int wrong = 0;
-  for (int y = 0; y < Canvas::kHeight; ++y) {
-    for (int x = 0; x < Canvas::kWidth; ++x) {
-      const std::uint32_t want = canvas.Pixel(x, y) >> 8;
-      const std::uint32_t got = shown[y * Canvas::kWidth + x];
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const bool onCanvas = x < Canvas::kWidth && y < Canvas::kHeight;
+      const std::uint32_t want = onCanvas ? canvas.Pixel(x, y) >> 8 : 0;
+      const std::uint32_t got = shown.pixels[y * shown.width + x];
       if (got != want && wrong++ < 5 && report)
-        ADD_FAILURE() << "pixel " << x << "," << y << " shown " << std::hex << got << " canvas "
-                      << want;
+        ADD_FAILURE() << "pixel " << x << "," << y << " of " << shown.width << "x" << shown.height
+                      << " shown " << std::hex << got << " want " << want;
     }
   }
   return wrong;
@@ -211,6 +223,130 @@ TEST(CanvasPresenterTest, CopyingChangedBoxesAndSwappingWholeFramesShowTheSamePi
     glfwDestroyWindow(window);
   }
   glfwTerminate();
+}
+
+// A window with a presenter, told of size changes and refresh requests as the
+// platform tells it.
+struct PresentedWindow {
+  CanvasPresenter& presenter;
+  int width = Canvas::kWidth;
+  int height = Canvas::kHeight;
+  bool refreshPending = false;
+
+  static PresentedWindow& Of(GLFWwindow* window) {
+    return *static_cast<PresentedWindow*>(glfwGetWindowUserPointer(window));
+  }
+  void Attach(GLFWwindow* window) {
+    glfwSetWindowUserPointer(window, this);
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int width, int height) {
+      PresentedWindow& self = Of(w);
+      self.width = width;
+      self.height = height;
+      self.presenter.SetFramebufferSize(width, height);
+    });
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { Of(w).refreshPending = true; });
+  }
+  // Waits for the size event, then shows again what the window asked for
+  // (unless told to present nothing yet).
+  bool WaitForSize(int wantWidth, int wantHeight, bool refresh = true) {
+    const double deadline = glfwGetTime() + 5.0;
+    while ((width != wantWidth || height != wantHeight) && glfwGetTime() < deadline)
+      glfwWaitEventsTimeout(0.05);
+    if (refreshPending && refresh) presenter.Refresh();
+    refreshPending = false;
+    return width == wantWidth && height == wantHeight;
+  }
+};
+
+int xErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+  ++xErrors;
+  return 0;
+}
+
+// Window managers that ignore the size hints, and scripts, give the window
+// other sizes; the X server must refuse nothing either way.
+TEST(CanvasPresenterTest, AWindowOfAnotherSizeShowsTheCanvasUnscaledAtItsTopLeftAndBlackBeyond) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+  ASSERT_TRUE(glfwInit());
+  Display* display = glfwGetX11Display();
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{641, 475}, {1000, 800}, {320, 200}, {640, 476}, {640, 475}};
+  for (const bool copy : {true, false}) {
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    GLFWwindow* window =
+        glfwCreateWindow(Canvas::kWidth, Canvas::kHeight, "presenter", nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    glfwMakeContextCurrent(window);
+    // After the window: GLFW puts Xlib's default handler back when it makes one.
+    xErrors = 0;
+    const XErrorHandler previous = XSetErrorHandler(CountXError);
+    {
+      CanvasPresenter presenter(window, copy);
+      PresentedWindow presented{presenter};
+      presented.Attach(window);
+      Canvas canvas;
+      DrawPicture(canvas);
+      presenter.Present(canvas);
+      int step = 0;
+      for (const Size size : sizes) {
+        std::ostringstream where;
+        where << "copy " << copy << ", " << size.width << "x" << size.height;
+        XResizeWindow(display, glfwGetX11Window(window), size.width, size.height);
+        ASSERT_TRUE(presented.WaitForSize(size.width, size.height)) << where.str();
+        presenter.Present(canvas);
+        EXPECT_EQ(WrongPixels(window, canvas), 0) << where.str() << ": the size changed";
+        // Boxes changed after the size change; the smaller window cuts some
+        // and leaves others out.
+        canvas.SetColor(0, 255 - 40 * step++, 0);
+        canvas.FillRect(630, 10, 10, 3);
+        canvas.FillRect(300, 470, 20, 5);
+        canvas.FillRect(5, 190, 400, 20);
+        presenter.Present(canvas);
+        EXPECT_EQ(WrongPixels(window, canvas), 0) << where.str() << ": boxes changed";
+      }
+      EXPECT_EQ(xErrors, 0) << "copy " << copy << ": X errors";
+
+      // Sizes that follow each other faster than the frames: the window grew,
+      // that event was polled, and the server shrank it again before the
+      // presentation, whose copy must not ask for the size of the event.
+      XResizeWindow(display, glfwGetX11Window(window), 1000, 800);
+      ASSERT_TRUE(presented.WaitForSize(1000, 800, false));
+      XResizeWindow(display, glfwGetX11Window(window), 320, 200);
+      XSync(display, False);
+      presenter.Present(canvas);
+      XSync(display, False);
+      EXPECT_EQ(xErrors, 0) << "copy " << copy << ": X errors after sizes in a row";
+      ASSERT_TRUE(presented.WaitForSize(320, 200));
+      presenter.Present(canvas);
+      EXPECT_EQ(WrongPixels(window, canvas), 0) << "copy " << copy << ": sizes in a row";
+    }
+    XSetErrorHandler(previous);
+    glfwDestroyWindow(window);
+  }
+  glfwTerminate();
+}
+
+TEST_F(Presentation, AnXErrorIsReportedInOneLineAndTheProgramGoesOn) {
+  GLFWwindow* window = Start([](Canvas& canvas, int frame) {
+    if (frame == 0) DrawPicture(canvas);
+  });
+  ASSERT_NE(window, nullptr);
+  RunPasses(2);
+  // A request the server refuses: mapping a window that no longer exists.
+  Display* display = glfwGetX11Display();
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  testing::internal::CaptureStderr();
+  XMapWindow(display, gone);
+  XSync(display, False);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(report.rfind("X Error ignored: BadWindow", 0), 0u) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  RunPasses(1);
+  EXPECT_EQ(WrongPixels(window, canvas()), 0);
 }
 
 }  // namespace

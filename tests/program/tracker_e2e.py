@@ -17,12 +17,17 @@ Scenarios:
          say "Loading Failed!".
   screens  the window in the states of the editor's golden images matches them
          pixel for pixel.
+  sizes  the window forced to other sizes (no window manager keeps the size
+         hints) and back: the program lives on and prints nothing, the window
+         shows the picture unscaled at its top-left and black beyond, and a
+         click lands on the control under it at any size.
 
 Needs DISPLAY (run it under xvfb-run), xdotool, ImageMagick, zenity.
 """
 
 import argparse
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -33,7 +38,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e
 import kov1  # noqa: E402
 import sound  # noqa: E402
 import screens  # noqa: E402
-from desktop import FILE_CHOOSER, INPUT_LINE, SAVE_QUESTION, Failure, Tracker, wait_for  # noqa
+from desktop import (FILE_CHOOSER, HEIGHT, INPUT_LINE, SAVE_QUESTION, SPINNERS,  # noqa: E402
+                     WIDTH, Failure, Tracker, run, wait_for)
 
 # The waveforms are one 64-frame cycle at 8372 Hz: rate 1.0 sounds 130.8125 Hz.
 BASE_HZ = 8372 / 64
@@ -330,7 +336,87 @@ def scenario_screens(args, work):
     screens.check_all(args, work)
 
 
-SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens}
+# ---- sizes --------------------------------------------------------------
+
+# Wider by a pixel, larger, smaller both ways, higher by a pixel, and back.
+SIZES = [(641, 475), (1000, 800), (320, 200), (640, 476), (WIDTH, HEIGHT)]
+# The octave spinner's plus half clicked at the larger size, its minus half at
+# the canvas's size: the x offset from the spinner's point.
+CLICKS = {(1000, 800): 24, (WIDTH, HEIGHT): 8}
+
+
+def framed(picture, width, height):
+    """A window of width x height showing the 640x475 picture at its top-left, black beyond."""
+    black = bytes(3)
+    rows = []
+    for y in range(height):
+        row = picture[y * WIDTH * 3:(y * WIDTH + min(width, WIDTH)) * 3] if y < HEIGHT else b""
+        rows.append(row + black * (width - len(row) // 3))
+    return b"".join(rows)
+
+
+def scenario_sizes(args, work):
+    t = Tracker(args.program, args.closer, work, args.data)
+
+    def shown():
+        """The window at whatever size it has now."""
+        try:
+            # `import` waits for ever on a window that has gone.
+            shot = run("import", "-window", t.wid, "-depth", "8", "rgb:-", timeout=5).stdout
+        except subprocess.TimeoutExpired:
+            shot = None
+        if not t.alive():
+            raise Failure(f"the program ended with exit code {t.process.returncode}")
+        if shot is None:
+            raise Failure("the window could not be read")
+        return shot
+
+    def settled(what):
+        state = {"previous": shown()}
+
+        def same():
+            time.sleep(0.08)
+            current = shown()
+            if current == state["previous"]:
+                return current
+            state["previous"] = current
+            return None
+
+        return wait_for(same, 10, what, interval=0)
+
+    x, y = SPINNERS["OCT"]
+    try:
+        t.start()
+        # The screen clips what `import` reads: the largest size must fit on it.
+        run("xdotool", "windowmove", "--sync", t.wid, "0", "0")
+        picture = start = t.last
+        for width, height in SIZES:
+            size = f"{width}x{height}"
+            run("xdotool", "windowsize", t.wid, str(width), str(height))
+            want = framed(picture, width, height)
+            wait_for(lambda: shown() == want, 5, f"the picture at {size}")
+            if (width, height) in CLICKS:
+                # Mouse positions stay canvas pixels at any size.
+                run("xdotool", "mousemove", "--window", t.wid, str(x + CLICKS[width, height]),
+                    str(y + 8), "click", "1")
+                wait_for(lambda: shown() != want, 5, f"the window to show the click at {size}")
+                current = settled(f"the picture after the click at {size}")
+                picture = b"".join(current[row * width * 3:(row * width + WIDTH) * 3]
+                                   for row in range(HEIGHT))
+                if current != framed(picture, width, height):
+                    raise Failure(f"at {size} the window is not black beyond the picture")
+            print(f"ok: {size}")
+        if picture != start:
+            raise Failure("the octave clicked up at 1000x800 and down at 640x475 does not give "
+                          "the first picture again")
+        print("ok: the clicks at both sizes hit the octave spinner")
+        check_exit(t, t.close_window())
+    finally:
+        t.kill()
+
+
+SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens,
+             "sizes": scenario_sizes}
 
 
 def main():
