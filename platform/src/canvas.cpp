@@ -7,8 +7,7 @@
 // opaque. Pixel positions follow the pixel-centre rule: a box covers the
 // pixels whose centres lie inside it, so whole-number coordinates cover
 // exactly the pixels from x to x + width - 1. Every write that changes a
-// pixel keeps its row's count of pixels that differ from the last take;
-// writes of the value already there change nothing.
+// pixel marks its row; writes of the value already there mark nothing.
 #include "platform/canvas.h"
 
 #include <algorithm>
@@ -68,16 +67,12 @@ std::uint32_t Word(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return Load(bytes);
 }
 
-// Writes a pixel and returns by how much that changes the count of its
-// row's pixels that differ from the last take (none is kept before the first
-// take). No branch on the pixel's values: glyph ink is too irregular for a
-// branch to be predicted.
-int Write(std::uint8_t* canvas, const std::uint8_t* taken, std::size_t at, std::uint32_t value) {
+// Writes a pixel and tells whether that changed it. No branch on the
+// pixel's values: glyph ink is too irregular for a branch to be predicted.
+bool Write(std::uint8_t* canvas, std::size_t at, std::uint32_t value) {
   const std::uint32_t was = Load(canvas + at);
   Store(canvas + at, value);
-  if (taken == nullptr) return 0;
-  const std::uint32_t then = Load(taken + at);
-  return static_cast<int>(value != then) - static_cast<int>(was != then);
+  return was != value;
 }
 
 // A source pixel tinted and blended over the canvas pixel `to`; the canvas
@@ -125,7 +120,7 @@ struct Canvas::InkMasks {
 };
 
 Canvas::Canvas()
-    : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0), rowDiffers_(kHeight, 0) {
+    : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0), rowWritten_(kHeight, 0) {
   Clear(0.0f, 0.0f, 0.0f);
 }
 
@@ -165,33 +160,21 @@ void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   const std::uint64_t filled[4] = {pair, pair, pair, pair};
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
   std::uint8_t* canvas = rgba_.data();
-  const std::uint8_t* taken = Taken();
   for (int y = y0; y < y1; ++y) {
     const std::size_t start = (static_cast<std::size_t>(y) * kWidth + x0) * 4;
     // Most of a fill finds the colour already there (the same picture drawn
     // again): eight pixels at a time are checked and only a block holding
     // another colour is written.
-    int differs = 0;
+    bool changed = false;
     const std::size_t blocks = count - count % 8;
     for (std::size_t i = 0; i < blocks; i += 8) {
-      std::uint64_t block[4];
-      std::memcpy(block, canvas + start + i * 4, sizeof block);
-      if (((block[0] ^ pair) | (block[1] ^ pair) | (block[2] ^ pair) | (block[3] ^ pair)) == 0)
-        continue;
       std::uint8_t* to = canvas + start + i * 4;
-      if (taken != nullptr) {
-        std::uint32_t now[8];
-        std::uint32_t then[8];
-        std::memcpy(now, to, sizeof now);
-        std::memcpy(then, taken + start + i * 4, sizeof then);
-        for (int j = 0; j < 8; ++j)
-          differs += static_cast<int>(word != then[j]) - static_cast<int>(now[j] != then[j]);
-      }
+      if (std::memcmp(to, filled, sizeof filled) == 0) continue;
       std::memcpy(to, filled, sizeof filled);
+      changed = true;
     }
-    for (std::size_t i = blocks; i < count; ++i)
-      differs += Write(canvas, taken, start + i * 4, word);
-    rowDiffers_[y] += differs;
+    for (std::size_t i = blocks; i < count; ++i) changed |= Write(canvas, start + i * 4, word);
+    rowWritten_[y] |= changed;
   }
 }
 
@@ -212,8 +195,7 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
     const long long px = startX + offX;
     const long long py = startY + offY;
     if (px < 0 || px >= kWidth || py < 0 || py >= kHeight) continue;
-    rowDiffers_[py] +=
-        Write(rgba_.data(), Taken(), (static_cast<std::size_t>(py) * kWidth + px) * 4, value);
+    rowWritten_[py] |= Write(rgba_.data(), (static_cast<std::size_t>(py) * kWidth + px) * 4, value);
   }
 }
 
@@ -265,19 +247,18 @@ void Canvas::Blit(const Image& image, int sourceX, int sourceY, int width, int h
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
   std::uint8_t* canvas = rgba_.data();
-  const std::uint8_t* taken = Taken();
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* from =
         &source.rgba[(static_cast<std::size_t>(sourceY + row - y) * source.width + sourceX +
                       (x0 - x)) *
                      4];
-    int differs = 0;
+    bool changed = false;
     for (int column = x0; column < x1; ++column, from += 4) {
       if (from[3] == 0) continue;
       const std::size_t at = (static_cast<std::size_t>(row) * kWidth + column) * 4;
-      differs += Write(canvas, taken, at, Blended(from, canvas + at, tint));
+      changed |= Write(canvas, at, Blended(from, canvas + at, tint));
     }
-    rowDiffers_[row] += differs;
+    rowWritten_[row] |= changed;
   }
 }
 
@@ -295,7 +276,6 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
   const bool whiteTint = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
   const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
   std::uint8_t* canvas = rgba_.data();
-  const std::uint8_t* taken = Taken();
   for (int row = y0; row < y1; ++row) {
     const std::size_t line = static_cast<std::size_t>(row - y) * masks.cells + cell;
     std::uint64_t white = masks.white[line] & columns;
@@ -303,10 +283,10 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     if ((white | other) == 0) continue;
     // The canvas offset of the cell's column 0, which may lie left of the canvas.
     const std::ptrdiff_t origin = (static_cast<std::ptrdiff_t>(row) * kWidth + x) * 4;
-    int differs = 0;
+    bool changed = false;
     for (; white != 0; white &= white - 1) {
       const int i = std::countr_zero(white);
-      differs += Write(canvas, taken, static_cast<std::size_t>(origin + i * 4), ink);
+      changed |= Write(canvas, static_cast<std::size_t>(origin + i * 4), ink);
     }
     const std::uint8_t* from = &source.rgba[(static_cast<std::size_t>(row - y) * source.width +
                                              static_cast<std::size_t>(cell) * masks.cellWidth) *
@@ -318,9 +298,9 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
       const std::uint32_t value = whiteTint && from[i * 4 + 3] == 255
                                       ? Load(from + i * 4)
                                       : Blended(from + i * 4, canvas + at, tint);
-      differs += Write(canvas, taken, at, value);
+      changed |= Write(canvas, at, value);
     }
-    rowDiffers_[row] += differs;
+    rowWritten_[row] |= changed;
   }
 }
 
@@ -364,21 +344,23 @@ void Canvas::BeginFrame() { SetColor(255.0f, 255.0f, 255.0f); }
 
 std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   constexpr std::size_t kRowBytes = static_cast<std::size_t>(kWidth) * 4;
+  const bool first = taken_.empty();
+  if (first) taken_ = rgba_;
   std::vector<RowRun> runs;
-  if (taken_.empty()) {
-    taken_ = rgba_;
-    runs.push_back({0, kHeight, 0, kWidth});
-    return runs;
-  }
   for (int y = 0; y < kHeight; ++y) {
-    // A row written over and drawn back (a fill, then the same text again)
-    // counts no differing pixel and is not even read.
-    if (rowDiffers_[y] == 0) continue;
-    rowDiffers_[y] = 0;
-    std::uint8_t* was = &taken_[y * kRowBytes];
-    const std::uint8_t* now = &rgba_[y * kRowBytes];
-    const auto [left, right] = DifferingColumns(was, now);
-    std::memcpy(was + left * 4, now + left * 4, static_cast<std::size_t>(right - left) * 4);
+    if (!rowWritten_[y] && !first) continue;
+    rowWritten_[y] = 0;
+    int left = 0;
+    int right = kWidth;
+    if (!first) {
+      // A row written over and drawn back (a fill, then the same text again)
+      // is compared with what it was: only a real difference counts.
+      std::uint8_t* was = &taken_[y * kRowBytes];
+      const std::uint8_t* now = &rgba_[y * kRowBytes];
+      if (std::memcmp(was, now, kRowBytes) == 0) continue;
+      std::tie(left, right) = DifferingColumns(was, now);
+      std::memcpy(was + left * 4, now + left * 4, static_cast<std::size_t>(right - left) * 4);
+    }
     if (!runs.empty() && runs.back().end == y) {
       RowRun& run = runs.back();
       ++run.end;

@@ -73,12 +73,10 @@ class Canvas {
   void BlitCell(const InkMasks& masks, int cell, int height, int x, int y);
   // Null for cells too wide for a mask.
   const InkMasks* MasksOf(const Image& image, int cellWidth);
-  const std::uint8_t* Taken() const { return taken_.empty() ? nullptr : taken_.data(); }
 
   std::vector<std::uint8_t> rgba_;
-  // Per row: how many of its pixels differ from the last take, so that a
-  // take reads only the rows that really changed.
-  std::vector<int> rowDiffers_;
+  // Per row: a drawing changed one of its pixels since the last take.
+  std::vector<std::uint8_t> rowWritten_;
   // The picture at the last take; empty before the first.
   std::vector<std::uint8_t> taken_;
   // The masks of the fonts and images drawn lately, newest last.
