@@ -157,17 +157,17 @@ void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   const std::uint32_t word = Word(color_[0], color_[1], color_[2]);
   const std::uint64_t pair = std::uint64_t{word} << 32 | word;
-  const std::uint64_t filled[4] = {pair, pair, pair, pair};
+  const std::uint64_t filled[8] = {pair, pair, pair, pair, pair, pair, pair, pair};
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
   std::uint8_t* canvas = rgba_.data();
   for (int y = y0; y < y1; ++y) {
     const std::size_t start = (static_cast<std::size_t>(y) * kWidth + x0) * 4;
     // Most of a fill finds the colour already there (the same picture drawn
-    // again): eight pixels at a time are checked and only a block holding
+    // again): sixteen pixels at a time are checked and only a block holding
     // another colour is written.
     bool changed = false;
-    const std::size_t blocks = count - count % 8;
-    for (std::size_t i = 0; i < blocks; i += 8) {
+    const std::size_t blocks = count - count % 16;
+    for (std::size_t i = 0; i < blocks; i += 16) {
       std::uint8_t* to = canvas + start + i * 4;
       if (std::memcmp(to, filled, sizeof filled) == 0) continue;
       std::memcpy(to, filled, sizeof filled);
