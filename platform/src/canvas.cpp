@@ -284,6 +284,12 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     // The canvas offset of the cell's column 0, which may lie left of the canvas.
     const std::ptrdiff_t origin = (static_cast<std::ptrdiff_t>(row) * kWidth + x) * 4;
     bool changed = false;
+    if (rowWritten_[row]) {
+      // A row already marked (most often by the fill just under the text)
+      // needs no check of what the ink replaces.
+      for (; white != 0; white &= white - 1)
+        Store(canvas + origin + std::countr_zero(white) * 4, ink);
+    }
     for (; white != 0; white &= white - 1) {
       const int i = std::countr_zero(white);
       changed |= Write(canvas, static_cast<std::size_t>(origin + i * 4), ink);
