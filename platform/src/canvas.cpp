@@ -117,6 +117,14 @@ struct Canvas::InkMasks {
   // Per line (row * cells + cell).
   std::vector<std::uint64_t> white;  // opaque white ink: the tint as it is
   std::vector<std::uint64_t> other;  // any other covered pixel, tinted and blended
+  // A cell of white ink only, at most kMaxWidth rows high, drawn whole and
+  // inside the canvas (most glyphs) is its list of ink pixels: the canvas
+  // byte offset of each from the cell's top-left corner, and its row. Cell c
+  // has entries [inkFirst[c], inkFirst[c + 1]); inkOnly[c] says it may use them.
+  std::vector<std::uint32_t> inkAt;
+  std::vector<std::uint8_t> inkRow;
+  std::vector<std::size_t> inkFirst;
+  std::vector<std::uint8_t> inkOnly;
 };
 
 Canvas::Canvas()
@@ -270,6 +278,20 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
   const int lo = std::max(0, -x);
   const int hi = std::min(masks.cellWidth, kWidth - x);
   if (lo >= hi || y0 >= y1) return;
+  if (masks.inkOnly[cell] && lo == 0 && hi == masks.cellWidth && y0 == y &&
+      y1 == y + source.height) {
+    // Straight down the list of ink pixels; the rows that changed are
+    // marked afterwards.
+    const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
+    std::uint8_t* corner = &rgba_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    std::uint64_t changedRows = 0;
+    for (std::size_t k = masks.inkFirst[cell]; k < masks.inkFirst[cell + 1]; ++k) {
+      changedRows |= std::uint64_t{Write(corner, masks.inkAt[k], ink)} << masks.inkRow[k];
+    }
+    for (; changedRows != 0; changedRows &= changedRows - 1)
+      rowWritten_[y + std::countr_zero(changedRows)] = 1;
+    return;
+  }
   const std::uint64_t columns = (hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1) &
                                 ~((std::uint64_t{1} << lo) - 1);
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
@@ -334,6 +356,21 @@ const Canvas::InkMasks* Canvas::MasksOf(const Image& image, int cellWidth) {
       (white ? made->white : made->other)[line] |= bit;
     }
   }
+  for (int cell = 0; cell < made->cells; ++cell) {
+    made->inkFirst.push_back(made->inkAt.size());
+    bool inkOnly = source.height <= InkMasks::kMaxWidth;
+    for (int row = 0; row < source.height; ++row) {
+      const std::size_t line = static_cast<std::size_t>(row) * made->cells + cell;
+      if (made->other[line] != 0) inkOnly = false;
+      for (std::uint64_t white = made->white[line]; white != 0; white &= white - 1) {
+        made->inkAt.push_back(
+            static_cast<std::uint32_t>((row * kWidth + std::countr_zero(white)) * 4));
+        made->inkRow.push_back(static_cast<std::uint8_t>(row));
+      }
+    }
+    made->inkOnly.push_back(inkOnly);
+  }
+  made->inkFirst.push_back(made->inkAt.size());
   // The editor draws with two fonts and two button sheets; a few more are
   // kept so that alternating between them never builds the masks again.
   constexpr std::size_t kKept = 8;
