@@ -164,25 +164,16 @@ void Canvas::FillRect(float x, float y, float width, float height) {
 void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   const std::uint32_t word = Word(color_[0], color_[1], color_[2]);
-  const std::uint64_t pair = std::uint64_t{word} << 32 | word;
-  const std::uint64_t filled[8] = {pair, pair, pair, pair, pair, pair, pair, pair};
   const std::size_t count = static_cast<std::size_t>(x1 - x0);
-  std::uint8_t* canvas = rgba_.data();
+  std::uint32_t pattern[kWidth];
+  std::fill_n(pattern, count, word);
+  const std::size_t rowBytes = count * 4;
   for (int y = y0; y < y1; ++y) {
-    const std::size_t start = (static_cast<std::size_t>(y) * kWidth + x0) * 4;
-    // Most of a fill finds the colour already there (the same picture drawn
-    // again): sixteen pixels at a time are checked and only a block holding
-    // another colour is written.
-    bool changed = false;
-    const std::size_t blocks = count - count % 16;
-    for (std::size_t i = 0; i < blocks; i += 16) {
-      std::uint8_t* to = canvas + start + i * 4;
-      if (std::memcmp(to, filled, sizeof filled) == 0) continue;
-      std::memcpy(to, filled, sizeof filled);
-      changed = true;
-    }
-    for (std::size_t i = blocks; i < count; ++i) changed |= Write(canvas, start + i * 4, word);
-    rowWritten_[y] |= changed;
+    std::uint8_t* row = &rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4];
+    // A row that holds the colour already stays as it is.
+    if (std::memcmp(row, pattern, rowBytes) == 0) continue;
+    std::memcpy(row, pattern, rowBytes);
+    rowWritten_[y] = 1;
   }
 }
 
