@@ -275,8 +275,17 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     // marked afterwards.
     const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
     std::uint8_t* corner = &rgba_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    const std::size_t first = masks.inkFirst[cell];
+    const std::size_t last = masks.inkFirst[cell + 1];
+    // Over rows already marked (most often by the fill just under the text)
+    // the ink needs no check of what it replaces.
+    if (std::all_of(&rowWritten_[y], &rowWritten_[y] + source.height,
+                    [](std::uint8_t marked) { return marked != 0; })) {
+      for (std::size_t k = first; k < last; ++k) Store(corner + masks.inkAt[k], ink);
+      return;
+    }
     std::uint64_t changedRows = 0;
-    for (std::size_t k = masks.inkFirst[cell]; k < masks.inkFirst[cell + 1]; ++k) {
+    for (std::size_t k = first; k < last; ++k) {
       changedRows |= std::uint64_t{Write(corner, masks.inkAt[k], ink)} << masks.inkRow[k];
     }
     for (; changedRows != 0; changedRows &= changedRows - 1)
@@ -298,8 +307,6 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     const std::ptrdiff_t origin = (static_cast<std::ptrdiff_t>(row) * kWidth + x) * 4;
     bool changed = false;
     if (rowWritten_[row]) {
-      // A row already marked (most often by the fill just under the text)
-      // needs no check of what the ink replaces.
       for (; white != 0; white &= white - 1)
         Store(canvas + origin + std::countr_zero(white) * 4, ink);
     }
