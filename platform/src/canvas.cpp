@@ -125,6 +125,7 @@ struct Canvas::InkMasks {
   std::vector<std::uint8_t> inkRow;
   std::vector<std::size_t> inkFirst;
   std::vector<std::uint8_t> inkOnly;
+  std::vector<std::uint64_t> inkRows;  // per cell: bit r for a row with ink
 };
 
 Canvas::Canvas()
@@ -279,8 +280,10 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     const std::size_t last = masks.inkFirst[cell + 1];
     // Over rows already marked (most often by the fill just under the text)
     // the ink needs no check of what it replaces.
-    if (std::all_of(&rowWritten_[y], &rowWritten_[y] + source.height,
-                    [](std::uint8_t marked) { return marked != 0; })) {
+    bool marked = true;
+    for (std::uint64_t rows = masks.inkRows[cell]; rows != 0 && marked; rows &= rows - 1)
+      marked = rowWritten_[y + std::countr_zero(rows)] != 0;
+    if (marked) {
       for (std::size_t k = first; k < last; ++k) Store(corner + masks.inkAt[k], ink);
       return;
     }
@@ -367,6 +370,10 @@ const Canvas::InkMasks* Canvas::MasksOf(const Image& image, int cellWidth) {
       }
     }
     made->inkOnly.push_back(inkOnly);
+    std::uint64_t rows = 0;
+    for (std::size_t k = made->inkFirst.back(); k < made->inkRow.size(); ++k)
+      rows |= std::uint64_t{1} << made->inkRow[k];
+    made->inkRows.push_back(rows);
   }
   made->inkFirst.push_back(made->inkAt.size());
   // The editor draws with two fonts and two button sheets; a few more are
