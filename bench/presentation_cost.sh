@@ -53,9 +53,18 @@ ticks=$(getconf CLK_TCK)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
 
-# CPU ticks (user + system) of the whole process: fields 14 and 15 of stat,
-# counted after the command name, which may hold spaces.
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# CPU time of the whole process in nanoseconds: the time on a CPU of each of
+# its threads from schedstat (the stat file counts in ticks of 10 ms, too
+# coarse for a process that uses 1 % of a core), else user + system ticks
+# from stat (fields 14 and 15, counted after the command name, which may
+# hold spaces).
+cpu_ns() {
+  if [ -r "/proc/$1/task/$1/schedstat" ]; then
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+  else
+    sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$ticks" '{ printf "%.0f\n", ($12 + $13) * 1e9 / hz }'
+  fi
+}
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 # Types a short song and starts it, through the X server's own key events
@@ -80,9 +89,9 @@ measure() {
   sleep "$settle"
   local t0 c0 t1 c1
   t0=$(date +%s.%N)
-  c0=$(cpu_ticks "$pid")
+  c0=$(cpu_ns "$pid")
   sleep "$seconds"
-  c1=$(cpu_ticks "$pid")
+  c1=$(cpu_ns "$pid")
   t1=$(date +%s.%N)
   local rss hwm threads
   rss=$(status_kb "$pid" VmRSS)
@@ -91,8 +100,8 @@ measure() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
-  awk -v c="$((c1 - c0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" -v r="$rss" -v h="$hwm" \
-    -v n="$threads" 'BEGIN { printf "%.2f %d %d %d\n", 100 * c / hz / (t1 - t0), r, h, n }'
+  awk -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" -v r="$rss" -v h="$hwm" \
+    -v n="$threads" 'BEGIN { printf "%.2f %d %d %d\n", 100 * c / 1e9 / (t1 - t0), r, h, n }'
 }
 
 results=$(mktemp)
