@@ -311,7 +311,7 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
     bool changed = false;
     if (rowWritten_[row]) {
       for (; white != 0; white &= white - 1)
-        Store(canvas + origin + std::countr_zero(white) * 4, ink);
+        Store(canvas + static_cast<std::size_t>(origin + std::countr_zero(white) * 4), ink);
     }
     for (; white != 0; white &= white - 1) {
       const int i = std::countr_zero(white);
