@@ -14,7 +14,8 @@
 #
 # Before and after: given a second build dir (a build of the previous
 # version), every run measures standby and playing on both builds, one after
-# the other, and the medians are printed side by side with their ratio. The
+# the other (which goes first alternates), and the medians are printed side
+# by side with their ratio. The
 # floor is measured once per run, from the first build dir.
 #
 # Usage: bench/presentation_cost.sh [build dir] [baseline build dir]   (default: build)
@@ -113,7 +114,11 @@ for ((run = 1; run <= runs; run++)); do
       echo "run $run floor: cpu ${line%% *} %" >&2
       continue
     fi
-    for b in $builds; do
+    # Every other run the other build goes first, so that neither always
+    # meets the machine's state after the other.
+    order=$builds
+    [ -n "$baseline" ] && ((run % 2 == 0)) && order="current baseline"
+    for b in $order; do
       line=$(measure "$case" "$(tracker_of "$b")" "NEBB Tracker v1\\.704")
       echo "$case $b $line" >>"$results"
       echo "run $run $case ($b): cpu ${line%% *} %" >&2
