@@ -1,6 +1,7 @@
 // The render callback's frames on the headless canvas: a full repaint of a
-// busy page (every cell a note), an overlay-only frame in standby, and a
-// playing frame with the play marker and the meters up.
+// busy page (every cell a note), alone and with the take of the changed rows
+// that presents it, an overlay-only frame in standby, and a playing frame
+// with the play marker and the meters up.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -49,6 +50,23 @@ void BM_FullRepaintFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullRepaintFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame as the desktop platform presents it: then the rows that
+// changed are taken (none, as the picture is the same), which is the other
+// half of what a repaint costs in standby.
+void BM_FullRepaintFrameTaken(benchmark::State& state) {
+  BusyEngine busy;
+  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
+  busy.engine.mode = editor::MODE_EDITING;
+  busy.headless.canvas.TakeChangedRows();
+  for (auto _ : state) {
+    busy.engine.updateCount = 3;
+    busy.engine.RenderEditor();
+    benchmark::DoNotOptimize(busy.headless.canvas.TakeChangedRows());
+    Finish(busy);
+  }
+}
+BENCHMARK(BM_FullRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayOnlyFrame(benchmark::State& state) {
   BusyEngine busy;

@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,13 +54,48 @@ long long LinePixel(float coordinate) {
   return static_cast<long long>(std::clamp(pixel, -kFar, kFar));
 }
 
-// The columns [left, right) within which two canvas rows differ; an empty
-// range when they are the same.
+std::uint32_t Load(const std::uint8_t* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+void Store(std::uint8_t* at, std::uint32_t word) { std::memcpy(at, &word, sizeof word); }
+
+std::uint32_t Word(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const std::uint8_t bytes[4] = {r, g, b, 255};
+  return Load(bytes);
+}
+
+// Writes a pixel and tells whether that changed it. No branch on the
+// pixel's values: glyph ink is too irregular for a branch to be predicted.
+bool Write(std::uint8_t* canvas, std::size_t at, std::uint32_t value) {
+  const std::uint32_t was = Load(canvas + at);
+  Store(canvas + at, value);
+  return was != value;
+}
+
+// A source pixel tinted and blended over the canvas pixel `to`; the canvas
+// stays opaque.
+std::uint32_t Blended(const std::uint8_t* from, const std::uint8_t* to, const unsigned tint[3]) {
+  const unsigned alpha = from[3];
+  std::uint8_t value[3];
+  if (alpha == 255) {
+    for (int c = 0; c < 3; ++c) value[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
+  } else {
+    const unsigned keep = 255 - alpha;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned src = Div255(from[c] * tint[c]);
+      value[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
+    }
+  }
+  return Word(value[0], value[1], value[2]);
+}
+
+// The columns [left, right) within which two canvas rows differ, known to
+// differ somewhere.
 std::pair<int, int> DifferingColumns(const std::uint8_t* was, const std::uint8_t* now) {
-  if (std::memcmp(was, now, static_cast<std::size_t>(Canvas::kWidth) * 4) == 0) return {0, 0};
-  const auto same = [&](int column) {
-    return std::memcmp(was + column * 4, now + column * 4, 4) == 0;
-  };
+  const auto same = [&](int column) { return Load(was + column * 4) == Load(now + column * 4); };
   int left = 0;
   while (same(left)) ++left;
   int right = Canvas::kWidth;
@@ -68,6 +104,29 @@ std::pair<int, int> DifferingColumns(const std::uint8_t* was, const std::uint8_t
 }
 
 }  // namespace
+
+// Every row of every cell of an image (a font strip's glyphs, or a whole
+// image as one cell) as masks of the pixels that draw something, bit i for
+// column i: a glyph is mostly fully transparent pixels, which draw nothing
+// and need not be looked at.
+struct Canvas::InkMasks {
+  static constexpr int kMaxWidth = 64;
+  Image image;
+  int cellWidth = 0;
+  int cells = 0;
+  // Per line (row * cells + cell).
+  std::vector<std::uint64_t> white;  // opaque white ink: the tint as it is
+  std::vector<std::uint64_t> other;  // any other covered pixel, tinted and blended
+  // A cell of white ink only, at most kMaxWidth rows high, drawn whole and
+  // inside the canvas (most glyphs) is its list of ink pixels: the canvas
+  // byte offset of each from the cell's top-left corner, and its row. Cell c
+  // has entries [inkFirst[c], inkFirst[c + 1]); inkOnly[c] says it may use them.
+  std::vector<std::uint32_t> inkAt;
+  std::vector<std::uint8_t> inkRow;
+  std::vector<std::size_t> inkFirst;
+  std::vector<std::uint8_t> inkOnly;
+  std::vector<std::uint64_t> inkRows;  // per cell: bit r for a row with ink
+};
 
 Canvas::Canvas()
     : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0), rowWritten_(kHeight, 0) {
@@ -105,16 +164,14 @@ void Canvas::FillRect(float x, float y, float width, float height) {
 
 void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-  std::uint8_t pattern[kWidth * 4];
-  for (std::size_t i = 0; i < rowBytes; i += 4) {
-    pattern[i] = color_[0];
-    pattern[i + 1] = color_[1];
-    pattern[i + 2] = color_[2];
-    pattern[i + 3] = 255;
-  }
+  const std::uint32_t word = Word(color_[0], color_[1], color_[2]);
+  const std::size_t count = static_cast<std::size_t>(x1 - x0);
+  std::uint32_t pattern[kWidth];
+  std::fill_n(pattern, count, word);
+  const std::size_t rowBytes = count * 4;
   for (int y = y0; y < y1; ++y) {
     std::uint8_t* row = &rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4];
+    // A row that holds the colour already stays as it is.
     if (std::memcmp(row, pattern, rowBytes) == 0) continue;
     std::memcpy(row, pattern, rowBytes);
     rowWritten_[y] = 1;
@@ -130,7 +187,7 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
   const long long dx = LinePixel(x2) - startX;
   const long long dy = LinePixel(y2) - startY;
   const long long steps = std::max(std::llabs(dx), std::llabs(dy));
-  const std::uint8_t value[4] = {color_[0], color_[1], color_[2], 255};
+  const std::uint32_t value = Word(color_[0], color_[1], color_[2]);
   for (long long i = 0; i < steps; ++i) {
     // Rounded to nearest, halves away from the start.
     const long long offX = (2 * i * dx + (dx < 0 ? -steps : steps)) / (2 * steps);
@@ -138,16 +195,14 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
     const long long px = startX + offX;
     const long long py = startY + offY;
     if (px < 0 || px >= kWidth || py < 0 || py >= kHeight) continue;
-    std::uint8_t* pixel = &rgba_[(static_cast<std::size_t>(py) * kWidth + px) * 4];
-    if (std::memcmp(pixel, value, sizeof value) == 0) continue;
-    std::memcpy(pixel, value, sizeof value);
-    rowWritten_[py] = 1;
+    rowWritten_[py] |= Write(rgba_.data(), (static_cast<std::size_t>(py) * kWidth + px) * 4, value);
   }
 }
 
 void Canvas::DrawText(const String& text, int x, int y) {
   if (!font_ || !font_->strip || font_->glyphWidth <= 0 || font_->glyphHeight <= 0) return;
   const FontData& font = *font_;
+  const InkMasks* masks = MasksOf(font.strip, font.glyphWidth);
   long long pen = x;
   for (char16_t unit : text.View()) {
     // Codes 32 to 127 have a glyph; any other character is skipped and
@@ -155,8 +210,13 @@ void Canvas::DrawText(const String& text, int x, int y) {
     if (unit < 32 || unit > 127) continue;
     if (pen >= kWidth) break;
     if (pen + font.glyphWidth > 0) {
-      Blit(*font.strip, (unit - 32) * font.glyphWidth, 0, font.glyphWidth, font.glyphHeight,
-           static_cast<int>(pen), y);
+      if (masks != nullptr && unit - 32 < masks->cells) {
+        BlitCell(*masks, unit - 32, font.glyphHeight, static_cast<int>(pen), y);
+      } else {
+        // A glyph too wide for a mask, or cut off by the strip's right edge.
+        Blit(font.strip, (unit - 32) * font.glyphWidth, 0, font.glyphWidth, font.glyphHeight,
+             static_cast<int>(pen), y);
+      }
     }
     pen += font.glyphWidth;
   }
@@ -169,11 +229,16 @@ void Canvas::DrawImage(const Image& image, float x, float y, int frame) {
   const double px = std::ceil(static_cast<double>(x) - 0.5);
   const double py = std::ceil(static_cast<double>(y) - 0.5);
   if (!(px > -image->width && px < kWidth && py > -image->height && py < kHeight)) return;
-  Blit(*image, 0, 0, image->width, image->height, static_cast<int>(px), static_cast<int>(py));
+  if (const InkMasks* masks = MasksOf(image, image->width)) {
+    BlitCell(*masks, 0, image->height, static_cast<int>(px), static_cast<int>(py));
+  } else {
+    Blit(image, 0, 0, image->width, image->height, static_cast<int>(px), static_cast<int>(py));
+  }
 }
 
-void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, int height, int x,
+void Canvas::Blit(const Image& image, int sourceX, int sourceY, int width, int height, int x,
                   int y) {
+  const ImageData& source = *image;
   // Clip the destination box to the canvas and the source box to the image.
   int x0 = std::max(x, 0);
   int y0 = std::max(y, 0);
@@ -181,44 +246,142 @@ void Canvas::Blit(const ImageData& source, int sourceX, int sourceY, int width, 
   int y1 = std::min({y + height, kHeight, y + source.height - sourceY});
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
-  const std::size_t count = static_cast<std::size_t>(x1 - x0);
+  std::uint8_t* canvas = rgba_.data();
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* from =
         &source.rgba[(static_cast<std::size_t>(sourceY + row - y) * source.width + sourceX +
                       (x0 - x)) *
                      4];
-    std::uint8_t* to = &rgba_[(static_cast<std::size_t>(row) * kWidth + x0) * 4];
     bool changed = false;
-    for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
-      const unsigned alpha = from[3];
-      if (alpha == 0) continue;
-      std::uint8_t value[3];
-      if (alpha == 255) {
-        // Opaque (most glyph and button pixels): the source replaces the
-        // canvas; full white ink takes the tint as it is.
-        if (from[0] == 255 && from[1] == 255 && from[2] == 255) {
-          value[0] = color_[0];
-          value[1] = color_[1];
-          value[2] = color_[2];
-        } else {
-          for (int c = 0; c < 3; ++c)
-            value[c] = static_cast<std::uint8_t>(Div255(from[c] * tint[c]));
-        }
-      } else {
-        const unsigned keep = 255 - alpha;
-        for (int c = 0; c < 3; ++c) {
-          const unsigned src = Div255(from[c] * tint[c]);
-          value[c] = static_cast<std::uint8_t>(std::min(255u, src + Div255(to[c] * keep)));
-        }
-      }
-      if (to[0] == value[0] && to[1] == value[1] && to[2] == value[2]) continue;
-      to[0] = value[0];
-      to[1] = value[1];
-      to[2] = value[2];
-      changed = true;
+    for (int column = x0; column < x1; ++column, from += 4) {
+      if (from[3] == 0) continue;
+      const std::size_t at = (static_cast<std::size_t>(row) * kWidth + column) * 4;
+      changed |= Write(canvas, at, Blended(from, canvas + at, tint));
     }
-    if (changed) rowWritten_[row] = 1;
+    rowWritten_[row] |= changed;
   }
+}
+
+void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y) {
+  const ImageData& source = *masks.image;
+  // The canvas rows [y0, y1) and the cell's columns [lo, hi) that are drawn.
+  const int y0 = std::max(y, 0);
+  const int y1 = std::min({y + height, kHeight, y + source.height});
+  const int lo = std::max(0, -x);
+  const int hi = std::min(masks.cellWidth, kWidth - x);
+  if (lo >= hi || y0 >= y1) return;
+  if (masks.inkOnly[cell] && lo == 0 && hi == masks.cellWidth && y0 == y &&
+      y1 == y + source.height) {
+    // Straight down the list of ink pixels; the rows that changed are
+    // marked afterwards.
+    const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
+    std::uint8_t* corner = &rgba_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    const std::size_t first = masks.inkFirst[cell];
+    const std::size_t last = masks.inkFirst[cell + 1];
+    // Over rows already marked (most often by the fill just under the text)
+    // the ink needs no check of what it replaces.
+    bool marked = true;
+    for (std::uint64_t rows = masks.inkRows[cell]; rows != 0 && marked; rows &= rows - 1)
+      marked = rowWritten_[y + std::countr_zero(rows)] != 0;
+    if (marked) {
+      for (std::size_t k = first; k < last; ++k) Store(corner + masks.inkAt[k], ink);
+      return;
+    }
+    std::uint64_t changedRows = 0;
+    for (std::size_t k = first; k < last; ++k) {
+      changedRows |= std::uint64_t{Write(corner, masks.inkAt[k], ink)} << masks.inkRow[k];
+    }
+    for (; changedRows != 0; changedRows &= changedRows - 1)
+      rowWritten_[y + std::countr_zero(changedRows)] = 1;
+    return;
+  }
+  const std::uint64_t columns = (hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1) &
+                                ~((std::uint64_t{1} << lo) - 1);
+  const unsigned tint[3] = {color_[0], color_[1], color_[2]};
+  const bool whiteTint = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
+  const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
+  std::uint8_t* canvas = rgba_.data();
+  for (int row = y0; row < y1; ++row) {
+    const std::size_t line = static_cast<std::size_t>(row - y) * masks.cells + cell;
+    std::uint64_t white = masks.white[line] & columns;
+    std::uint64_t other = masks.other[line] & columns;
+    if ((white | other) == 0) continue;
+    // The canvas offset of the cell's column 0, which may lie left of the canvas.
+    const std::ptrdiff_t origin = (static_cast<std::ptrdiff_t>(row) * kWidth + x) * 4;
+    bool changed = false;
+    if (rowWritten_[row]) {
+      for (; white != 0; white &= white - 1)
+        Store(canvas + static_cast<std::size_t>(origin + std::countr_zero(white) * 4), ink);
+    }
+    for (; white != 0; white &= white - 1) {
+      const int i = std::countr_zero(white);
+      changed |= Write(canvas, static_cast<std::size_t>(origin + i * 4), ink);
+    }
+    const std::uint8_t* from = &source.rgba[(static_cast<std::size_t>(row - y) * source.width +
+                                             static_cast<std::size_t>(cell) * masks.cellWidth) *
+                                            4];
+    for (; other != 0; other &= other - 1) {
+      const int i = std::countr_zero(other);
+      const std::size_t at = static_cast<std::size_t>(origin + i * 4);
+      // White leaves an opaque pixel as it is.
+      const std::uint32_t value = whiteTint && from[i * 4 + 3] == 255
+                                      ? Load(from + i * 4)
+                                      : Blended(from + i * 4, canvas + at, tint);
+      changed |= Write(canvas, at, value);
+    }
+    rowWritten_[row] |= changed;
+  }
+}
+
+const Canvas::InkMasks* Canvas::MasksOf(const Image& image, int cellWidth) {
+  if (cellWidth <= 0 || cellWidth > InkMasks::kMaxWidth) return nullptr;
+  for (auto it = inkMasks_.rbegin(); it != inkMasks_.rend(); ++it) {
+    if ((*it)->image == image && (*it)->cellWidth == cellWidth) return it->get();
+  }
+  auto made = std::make_shared<InkMasks>();
+  const ImageData& source = *image;
+  made->image = image;
+  made->cellWidth = cellWidth;
+  made->cells = source.width / cellWidth;
+  const std::size_t lines = static_cast<std::size_t>(source.height) * made->cells;
+  made->white.assign(lines, 0);
+  made->other.assign(lines, 0);
+  for (int row = 0; row < source.height; ++row) {
+    for (int column = 0; column < made->cells * cellWidth; ++column) {
+      const std::uint8_t* from =
+          &source.rgba[(static_cast<std::size_t>(row) * source.width + column) * 4];
+      if (from[3] == 0) continue;
+      const std::size_t line = static_cast<std::size_t>(row) * made->cells + column / cellWidth;
+      const std::uint64_t bit = std::uint64_t{1} << (column % cellWidth);
+      const bool white = from[3] == 255 && from[0] == 255 && from[1] == 255 && from[2] == 255;
+      (white ? made->white : made->other)[line] |= bit;
+    }
+  }
+  for (int cell = 0; cell < made->cells; ++cell) {
+    made->inkFirst.push_back(made->inkAt.size());
+    bool inkOnly = source.height <= InkMasks::kMaxWidth;
+    for (int row = 0; row < source.height; ++row) {
+      const std::size_t line = static_cast<std::size_t>(row) * made->cells + cell;
+      if (made->other[line] != 0) inkOnly = false;
+      for (std::uint64_t white = made->white[line]; white != 0; white &= white - 1) {
+        made->inkAt.push_back(
+            static_cast<std::uint32_t>((row * kWidth + std::countr_zero(white)) * 4));
+        made->inkRow.push_back(static_cast<std::uint8_t>(row));
+      }
+    }
+    made->inkOnly.push_back(inkOnly);
+    std::uint64_t rows = 0;
+    for (std::size_t k = made->inkFirst.back(); k < made->inkRow.size(); ++k)
+      rows |= std::uint64_t{1} << made->inkRow[k];
+    made->inkRows.push_back(rows);
+  }
+  made->inkFirst.push_back(made->inkAt.size());
+  // The editor draws with two fonts and two button sheets; a few more are
+  // kept so that alternating between them never builds the masks again.
+  constexpr std::size_t kKept = 8;
+  if (inkMasks_.size() >= kKept) inkMasks_.erase(inkMasks_.begin());
+  inkMasks_.push_back(std::move(made));
+  return inkMasks_.back().get();
 }
 
 void Canvas::SetFont(const Font& font) {
@@ -238,13 +401,13 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
     int left = 0;
     int right = kWidth;
     if (!first) {
-      // A row written over and drawn back (a clear, then the same repaint)
+      // A row written over and drawn back (a fill, then the same text again)
       // is compared with what it was: only a real difference counts.
       std::uint8_t* was = &taken_[y * kRowBytes];
       const std::uint8_t* now = &rgba_[y * kRowBytes];
+      if (std::memcmp(was, now, kRowBytes) == 0) continue;
       std::tie(left, right) = DifferingColumns(was, now);
-      if (left >= right) continue;
-      std::memcpy(was, now, kRowBytes);
+      std::memcpy(was + left * 4, now + left * 4, static_cast<std::size_t>(right - left) * 4);
     }
     if (!runs.empty() && runs.back().end == y) {
       RowRun& run = runs.back();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -243,6 +244,164 @@ TEST(Canvas, WhiteLeavesAnImageUnchanged) {
   canvas.DrawImage(SolidImage(3, 2, 12, 34, 56), 100, 200, 0);
   EXPECT_EQ(Drawn(canvas), (Box{100, 200, 103, 202}));
   EXPECT_EQ(canvas.Pixel(102, 201), 0x0c2238ffu);
+}
+
+// The blend, one pixel at a time, as the canvas defines it: each component
+// of the premultiplied source times the tint, plus what lay under it times
+// one minus the source's alpha, all rounded to nearest.
+struct ReferenceDraw {
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBBAA, row by row
+
+  explicit ReferenceDraw(const Canvas& canvas) {
+    for (int y = 0; y < Canvas::kHeight; ++y)
+      for (int x = 0; x < Canvas::kWidth; ++x) pixels.push_back(canvas.Pixel(x, y));
+  }
+  static unsigned Round255(unsigned x) { return (2 * x + 255) / 510; }
+  // The box [sourceX, sourceX + width) x [0, height) of the image, top-left at (x, y).
+  void Blit(const ImageData& image, int sourceX, int width, int height, int x, int y,
+            const unsigned tint[3]) {
+    for (int j = 0; j < height && j < image.height; ++j) {
+      for (int i = 0; i < width && sourceX + i < image.width; ++i) {
+        const int px = x + i;
+        const int py = y + j;
+        if (px < 0 || px >= Canvas::kWidth || py < 0 || py >= Canvas::kHeight) continue;
+        const std::uint8_t* from =
+            &image.rgba[(static_cast<std::size_t>(j) * image.width + sourceX + i) * 4];
+        if (from[3] == 0) continue;
+        std::uint32_t& to = pixels[static_cast<std::size_t>(py) * Canvas::kWidth + px];
+        std::uint32_t out = 0xff;
+        for (int c = 0; c < 3; ++c) {
+          const unsigned under = to >> (24 - 8 * c) & 0xff;
+          const unsigned value =
+              std::min(255u, Round255(from[c] * tint[c]) + Round255(under * (255u - from[3])));
+          out |= value << (24 - 8 * c);
+        }
+        to = out;
+      }
+    }
+  }
+};
+
+void ExpectSamePicture(const Canvas& canvas, const ReferenceDraw& reference, const char* what) {
+  int differing = 0;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) {
+      const std::uint32_t expected =
+          reference.pixels[static_cast<std::size_t>(y) * Canvas::kWidth + x];
+      if (canvas.Pixel(x, y) == expected) continue;
+      if (++differing <= 3) {
+        ADD_FAILURE() << what << ": pixel " << x << ", " << y << " is " << std::hex
+                      << canvas.Pixel(x, y) << ", expected " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << what;
+  // The bytes handed to the presentation show the same picture.
+  const std::vector<std::uint8_t>& rgba = canvas.Rgba();
+  for (std::size_t i = 0; i < reference.pixels.size(); i += 997) {
+    const std::uint32_t p = reference.pixels[i];
+    ASSERT_EQ((std::vector<std::uint8_t>{rgba.begin() + i * 4, rgba.begin() + i * 4 + 4}),
+              (std::vector<std::uint8_t>{std::uint8_t(p >> 24), std::uint8_t(p >> 16),
+                                         std::uint8_t(p >> 8), std::uint8_t(p)}))
+        << what << ": byte " << i * 4;
+  }
+}
+
+// Glyphs and images are drawn from precomputed masks of their covered pixels
+// where they can be; every kind of font and image, drawn whole or cut at any
+// edge, must give exactly the pixels of the plain blend. Each is drawn over
+// stripes of several colours, after the text it replaces was taken.
+TEST(Canvas, GlyphsAndImagesGiveThePixelsOfThePlainBlend) {
+  const auto opaque = [](int code, int x, int y) -> std::uint8_t {
+    return (code * 7 + x * 3 + y) % 5 < 2 ? 255 : 0;  // ink in the space glyph too
+  };
+  const auto partial = [](int code, int x, int y) -> std::uint8_t {
+    return static_cast<std::uint8_t>((code * 37 + x * 11 + y * 5) % 6 * 51 - (x == 2));
+  };
+  const Font editorLike = MakeFont(11, 12, opaque);
+  const Font soft = MakeFont(8, 12, partial);
+  const Font wide = MakeFont(70, 4, opaque);  // wider than a mask
+  Font cut = MakeFont(6, 12, opaque);         // draws only the strip's top five rows
+  {
+    auto shorter = std::make_shared<FontData>(*cut);
+    shorter->glyphHeight = 5;
+    cut = shorter;
+  }
+  // An image of every kind of pixel (premultiplied): clear, opaque white,
+  // opaque colours close to white and far from it, partial coverage.
+  constexpr std::uint8_t kKinds[][4] = {
+      {0, 0, 0, 0},         {255, 255, 255, 255}, {255, 255, 0, 255},   {255, 255, 254, 255},
+      {12, 200, 99, 255},   {90, 90, 90, 90},     {80, 10, 40, 90},     {1, 0, 1, 1},
+      {254, 254, 254, 254}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}};
+  auto mixed = std::make_shared<ImageData>();
+  mixed->width = 33;
+  mixed->height = 20;
+  for (int y = 0; y < mixed->height; ++y) {
+    for (int x = 0; x < mixed->width; ++x) {
+      const std::uint8_t* kind = kKinds[(x / 2 + 5 * y) % std::size(kKinds)];
+      mixed->rgba.insert(mixed->rgba.end(), kind, kind + 4);
+    }
+  }
+  const Image image = mixed;
+
+  struct Case {
+    const char* what;
+    Font font;  // null: the image
+    unsigned tint[3];
+    int x, y;
+  };
+  const Case cases[] = {
+      {"opaque ink, tinted", editorLike, {148, 144, 164}, 5, 7},
+      {"opaque ink, white", editorLike, {255, 255, 255}, 100, 200},
+      {"opaque ink, cut at the left and top", editorLike, {20, 200, 90}, -7, -5},
+      {"opaque ink, cut at the right and bottom", editorLike, {20, 200, 90}, 630, 468},
+      {"partial coverage, tinted", soft, {200, 100, 0}, 40, 41},
+      {"partial coverage, cut at the right", soft, {255, 255, 255}, 635, 300},
+      {"a glyph wider than a mask", wide, {90, 80, 70}, -20, 473},
+      {"glyphs shorter than their strip", cut, {1, 2, 3}, 300, -2},
+      {"an image, white", nullptr, {255, 255, 255}, 200, 100},
+      {"an image, tinted", nullptr, {50, 150, 250}, 200, 100},
+      {"an image cut at the left and bottom", nullptr, {255, 255, 255}, -10, 465},
+      {"an image cut at the right and top", nullptr, {128, 128, 128}, 620, -7},
+  };
+  const String text = String(u" !AZaz[}~\x7f");
+  for (const Case& c : cases) {
+    Canvas canvas;
+    const auto stripes = [&] {
+      for (int band = 0; band < 8; ++band) {
+        canvas.SetColor(band * 30, 255 - band * 30, band % 2 * 255);
+        canvas.FillRect(0, band * 60 - 3, 640, 60);
+      }
+    };
+    stripes();
+    if (c.font) canvas.SetFont(c.font);
+    // What is there before: the same drawing in another colour, taken, then
+    // the stripes drawn over it again.
+    canvas.SetColor(7, 7, 7);
+    if (c.font)
+      canvas.DrawText(text, c.x, c.y);
+    else
+      canvas.DrawImage(image, c.x, c.y, 0);
+    canvas.TakeChangedRows();
+    stripes();
+
+    ReferenceDraw reference(canvas);
+    canvas.SetColor(c.tint[0], c.tint[1], c.tint[2]);
+    if (c.font) {
+      const FontData& font = *c.font;
+      int pen = c.x;
+      for (char16_t unit : text.View()) {
+        reference.Blit(*font.strip, (unit - 32) * font.glyphWidth, font.glyphWidth,
+                       font.glyphHeight, pen, c.y, c.tint);
+        pen += font.glyphWidth;
+      }
+      canvas.DrawText(text, c.x, c.y);
+    } else {
+      reference.Blit(*image, 0, image->width, image->height, c.x, c.y, c.tint);
+      canvas.DrawImage(image, c.x, c.y, 0);
+    }
+    ExpectSamePicture(canvas, reference, c.what);
+  }
 }
 
 TEST(Canvas, ImagesArePlacedByTheirTopLeftCornerAndClipped) {

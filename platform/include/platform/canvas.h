@@ -5,7 +5,9 @@
 // write it as PNG.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,16 +62,25 @@ class Canvas {
   bool WritePng(const std::string& path) const;
 
  private:
+  struct InkMasks;
+
   // Whole pixels [x0, x1) x [y0, y1), already inside the canvas.
   void FillPixels(int x0, int y0, int x1, int y1);
   // A box of the source image with its top-left at (x, y), tinted and blended.
-  void Blit(const ImageData& source, int sourceX, int sourceY, int width, int height, int x, int y);
+  void Blit(const Image& source, int sourceX, int sourceY, int width, int height, int x, int y);
+  // The same for one whole cell of an image cut into cells of cellWidth
+  // columns, drawn from the cell's precomputed masks.
+  void BlitCell(const InkMasks& masks, int cell, int height, int x, int y);
+  // Null for cells too wide for a mask.
+  const InkMasks* MasksOf(const Image& image, int cellWidth);
 
   std::vector<std::uint8_t> rgba_;
   // Per row: a drawing changed one of its pixels since the last take.
   std::vector<std::uint8_t> rowWritten_;
   // The picture at the last take; empty before the first.
   std::vector<std::uint8_t> taken_;
+  // The masks of the fonts and images drawn lately, newest last.
+  std::vector<std::shared_ptr<const InkMasks>> inkMasks_;
   std::uint8_t color_[3] = {255, 255, 255};
   Font font_;
 };
