@@ -65,6 +65,19 @@ Bytes Encoded(const String& text) {
   return bytes;
 }
 
+// A load that failed after the dialog changed the name and nothing else.
+void ExpectSongAndUndoAsBefore(const Song& song, const Song& kept, const UndoHistory& history,
+                               const UndoHistory& keptHistory) {
+  EXPECT_EQ(song.columns, kept.columns);
+  EXPECT_EQ(song.positionList, kept.positionList);
+  EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
+  EXPECT_EQ(song.descriptions, kept.descriptions);
+  EXPECT_EQ(song.speed, kept.speed);
+  EXPECT_EQ(song.songLength, kept.songLength);
+  EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
+  EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+}
+
 class SongFileTest : public ::testing::Test {
  protected:
   fs::path Songs() const { return platform.dataFolder() / "songs"; }
@@ -312,19 +325,12 @@ TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
   for (const char* name : {"empty.dat", "missing.dat"}) {
     EXPECT_EQ(Load(song, String("\\data\\songs\\") + name), "Loading Failed!");
     EXPECT_EQ(song.songName, name);
-    EXPECT_EQ(song.columns, kept.columns);
-    EXPECT_EQ(song.positionList, kept.positionList);
-    EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
-    EXPECT_EQ(song.descriptions, kept.descriptions);
-    EXPECT_EQ(song.speed, kept.speed);
-    EXPECT_EQ(song.songLength, kept.songLength);
-    EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
-    EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+    ExpectSongAndUndoAsBefore(song, kept, history, keptHistory);
   }
 }
 
 // A file picked by mistake (a disk image, a video) is refused before it is
-// read, with the outcome of an unreadable file; one byte less loads.
+// read, with the outcome of an unreadable file; a file of the limit loads.
 TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
   Song slow = NewSong();
   slow.speed = 9;
@@ -351,14 +357,7 @@ TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
     EXPECT_EQ(song.songName, c.name);
     fs::remove(Songs() / c.name);
     if (c.size > MAX_SONG_FILE_BYTES) {
-      EXPECT_EQ(song.columns, kept.columns);
-      EXPECT_EQ(song.positionList, kept.positionList);
-      EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
-      EXPECT_EQ(song.descriptions, kept.descriptions);
-      EXPECT_EQ(song.speed, kept.speed);
-      EXPECT_EQ(song.songLength, kept.songLength);
-      EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
-      EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+      ExpectSongAndUndoAsBefore(song, kept, history, keptHistory);
     } else {
       EXPECT_EQ(song.speed, 9) << c.name;
       EXPECT_EQ(song.columns, slow.columns) << c.name;
