@@ -136,7 +136,8 @@ struct Canvas::InkMasks {
 Canvas::Canvas()
     : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0),
       rowWritten_(kHeight, 0),
-      changedSince_(kHeight, 0) {
+      changedSince_(kHeight, 0),
+      clearRows_(kHeight, 0) {
   Clear(0.0f, 0.0f, 0.0f);
 }
 
@@ -158,8 +159,10 @@ void Canvas::Clear(float red, float green, float blue) {
   // What the sequence so far drew or put off is all covered now; the rows it
   // drew on are marked, as any drawing's.
   current_.clear();
+  drawn_ = 0;
   recording_ = true;
-  deferring_ = !previous_.empty();
+  matching_ = !previous_.empty();
+  leadingFills_ = true;
   Submit(std::move(op));
 }
 
@@ -172,33 +175,51 @@ void Canvas::Submit(Op op) {
     Materialise();
     recording_ = false;
     current_.clear();
+    drawn_ = 0;
   }
   if (!recording_) {
     Execute(op);
     return;
   }
-  if (deferring_) {
-    const std::size_t next = current_.size();
-    if (next < previous_.size() && op.Same(previous_[next])) {
-      current_.push_back(std::move(op));
-      return;
-    }
-    Materialise();
-  }
-  Execute(op);
+  const std::size_t next = current_.size();
+  matching_ = matching_ && next < previous_.size() && op.Same(previous_[next]);
+  leadingFills_ = leadingFills_ && (next == 0 || op.kind == Op::Kind::kFill);
   current_.push_back(std::move(op));
+  if (!matching_ && !leadingFills_) Materialise();
 }
 
 void Canvas::Materialise() {
-  if (!deferring_) return;
-  deferring_ = false;
-  for (const Op& op : current_) Execute(op);
+  std::size_t i = drawn_;
+  if (i == current_.size()) return;
+  if (i == 0) {
+    // The Clear, on the rows that the fills right after it do not cover
+    // whole: there, they would write over it before anything sees it.
+    std::vector<const Op*> fills;
+    for (std::size_t k = 1; k < current_.size() && current_[k].kind == Op::Kind::kFill; ++k)
+      fills.push_back(&current_[k]);
+    std::sort(fills.begin(), fills.end(), [](const Op* l, const Op* r) { return l->a < r->a; });
+    for (int y = 0; y < kHeight; ++y) {
+      long long reach = 0;
+      for (const Op* fill : fills) {
+        if (y < fill->b || y >= fill->d) continue;
+        if (fill->a > reach) break;
+        reach = std::max(reach, fill->c);
+      }
+      clearRows_[y] = reach < kWidth;
+    }
+    rowMask_ = clearRows_.data();
+    Execute(current_[0]);
+    rowMask_ = nullptr;
+    i = 1;
+  }
+  for (; i < current_.size(); ++i) Execute(current_[i]);
+  drawn_ = current_.size();
 }
 
 void Canvas::MaterialiseForReading() const {
   // Reading must see the pixels the drawing so far gives; drawing what was put
   // off changes what the canvas holds, not what it shows.
-  if (deferring_) const_cast<Canvas*>(this)->Materialise();
+  if (recording_ && drawn_ < current_.size()) const_cast<Canvas*>(this)->Materialise();
 }
 
 bool Canvas::AnyRowDrawn(long long y0, long long y1) const {
@@ -276,8 +297,9 @@ void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   std::uint32_t pattern[kWidth];
   std::fill_n(pattern, count, word);
   const std::size_t rowBytes = count * 4;
+  const std::uint8_t* const mask = rowMask_;
   for (int y = y0; y < y1; ++y) {
-    if (Masked(y)) continue;
+    if (Masked(mask, y)) continue;
     std::uint8_t* row = &rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4];
     // A row that holds the colour already stays as it is.
     if (std::memcmp(row, pattern, rowBytes) == 0) continue;
@@ -311,13 +333,15 @@ void Canvas::DrawLinePixels(long long startX, long long startY, long long endX, 
   const long long dy = endY - startY;
   const long long steps = std::max(std::llabs(dx), std::llabs(dy));
   const std::uint32_t value = Word(color_[0], color_[1], color_[2]);
+  const std::uint8_t* const mask = rowMask_;
   for (long long i = 0; i < steps; ++i) {
     // Rounded to nearest, halves away from the start.
     const long long offX = (2 * i * dx + (dx < 0 ? -steps : steps)) / (2 * steps);
     const long long offY = (2 * i * dy + (dy < 0 ? -steps : steps)) / (2 * steps);
     const long long px = startX + offX;
     const long long py = startY + offY;
-    if (px < 0 || px >= kWidth || py < 0 || py >= kHeight || Masked(static_cast<int>(py))) continue;
+    if (px < 0 || px >= kWidth || py < 0 || py >= kHeight || Masked(mask, static_cast<int>(py)))
+      continue;
     rowWritten_[py] |= Write(rgba_.data(), (static_cast<std::size_t>(py) * kWidth + px) * 4, value);
   }
 }
@@ -392,8 +416,9 @@ void Canvas::Blit(const Image& image, int sourceX, int sourceY, int width, int h
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
   std::uint8_t* canvas = rgba_.data();
+  const std::uint8_t* const mask = rowMask_;
   for (int row = y0; row < y1; ++row) {
-    if (Masked(row)) continue;
+    if (Masked(mask, row)) continue;
     const std::uint8_t* from =
         &source.rgba[(static_cast<std::size_t>(sourceY + row - y) * source.width + sourceX +
                       (x0 - x)) *
@@ -448,8 +473,9 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
   const bool whiteTint = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
   const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
   std::uint8_t* canvas = rgba_.data();
+  const std::uint8_t* const mask = rowMask_;
   for (int row = y0; row < y1; ++row) {
-    if (Masked(row)) continue;
+    if (Masked(mask, row)) continue;
     const std::size_t line = static_cast<std::size_t>(row - y) * masks.cells + cell;
     std::uint64_t white = masks.white[line] & columns;
     std::uint64_t other = masks.other[line] & columns;
@@ -542,7 +568,7 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   constexpr std::size_t kRowBytes = static_cast<std::size_t>(kWidth) * 4;
   const bool endsSequence = recording_;
   if (recording_) {
-    if (deferring_ && current_.size() == previous_.size()) {
+    if (matching_ && current_.size() == previous_.size()) {
       // The same sequence again: the canvas holds its picture already, but
       // on the rows changed since the take that ended the one before.
       bool any = false;
@@ -550,7 +576,6 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
         changedSince_[y] |= rowWritten_[y];
         any |= changedSince_[y] != 0;
       }
-      deferring_ = false;
       if (any) {
         rowMask_ = changedSince_.data();
         for (const Op& op : current_) Execute(op);
@@ -560,8 +585,11 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
       Materialise();
     }
     recording_ = false;
+    matching_ = false;
+    leadingFills_ = false;
     std::swap(previous_, current_);
     current_.clear();
+    drawn_ = 0;
   }
   const bool first = taken_.empty();
   if (first) taken_ = rgba_;

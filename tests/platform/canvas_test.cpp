@@ -623,12 +623,32 @@ TEST(CanvasReplay, ARepeatedSequenceGivesThePixelsAndRowsOfThePlainDrawing) {
     c.SetColor(255, 255, 1);
     c.DrawText("AB", 50, 30);
   };
+  // Fills right after the Clear that cover the window whole, or all but the
+  // column at x = 300 above row 150.
+  const auto covered = [](int gap, std::uint8_t red) -> Draw {
+    return [=](Canvas& c, bool plain) {
+      c.Clear(0, 0, 40);
+      if (plain) c.Pixel(0, 0);
+      c.SetColor(red, 90, 90);
+      c.FillRect(0, 0, 300, 475);
+      c.FillRect(290, 200, 350, 275);
+      c.SetColor(10, 10, 10);
+      c.FillRect(300 + gap, 0, 340, 200);
+      c.FillRect(300, 150, 340, 50);
+      c.SetColor(255, 255, 255);
+      c.DrawText(shared, 296, 198);
+    };
+  };
   struct Case {
     const char* what;
     std::vector<Frame> frames;
   };
   const Case cases[] = {
       {"the same picture again", {a, a, a}},
+      {"fills that cover the clear",
+       {{covered(0, 90)}, over, {covered(0, 91)}, {covered(0, 90)}, over, {covered(0, 91)}}},
+      {"fills that leave a gap",
+       {{covered(1, 90)}, over, {covered(0, 91)}, {covered(1, 90)}, over, {covered(1, 91)}}},
       {"the same picture with overlay frames between", {a, over, a, over, back, a, back, a}},
       {"a change at the first drawing", {a, over, {draw({.change = 0})}, {draw({.change = 0})}}},
       {"a change in the middle", {a, over, {draw({.change = 3})}, a}},

@@ -11,7 +11,8 @@
 // matches: at its take only the rows changed since the earlier sequence's
 // take are drawn again (none, when nothing changed in between). The first
 // drawing that differs, or a read of the pixels, draws what was put off and
-// goes on drawing as usual. None of this can be seen from outside: every
+// goes on drawing as usual; a Clear is drawn only on the rows that the fills
+// right after it do not cover whole. None of this can be seen from outside: every
 // read and every take gives the pixels of the plain drawing. The editor
 // clears before every full repaint, so a repaint of the same picture costs
 // no more than its comparison with the last one.
@@ -94,10 +95,12 @@ class Canvas {
   void Submit(Op op);
   // Draws one drawing in its own colour, on the rows of rowMask_ only when set.
   void Execute(const Op& op);
-  // Draws the drawings put off so far; the canvas then shows what it says.
+  // Draws the drawings put off so far, so that the pixels are those drawn.
   void Materialise();
   void MaterialiseForReading() const;
-  bool Masked(int row) const { return rowMask_ != nullptr && rowMask_[row] == 0; }
+  static bool Masked(const std::uint8_t* mask, int row) {
+    return mask != nullptr && mask[row] == 0;
+  }
   // Whether rowMask_ leaves any of the rows [y0, y1) to draw.
   bool AnyRowDrawn(long long y0, long long y1) const;
   void DrawLinePixels(long long startX, long long startY, long long endX, long long endY);
@@ -126,8 +129,13 @@ class Canvas {
 
   // From a Clear to the next take.
   bool recording_ = false;
-  // The sequence still matches the record before, and none of it is drawn.
-  bool deferring_ = false;
+  // The sequence so far repeats the record before, drawing for drawing.
+  bool matching_ = false;
+  // The sequence so far is its Clear and fills only.
+  bool leadingFills_ = false;
+  // The drawings of the sequence are put off while either holds; those
+  // before drawn_ are drawn.
+  std::size_t drawn_ = 0;
   std::vector<Op> current_;
   std::vector<Op> previous_;
   // Per row: the picture changed since the take that ended the previous
@@ -136,6 +144,8 @@ class Canvas {
   std::vector<std::uint8_t> changedSince_;
   // While a sequence is drawn again: the rows it may write.
   const std::uint8_t* rowMask_ = nullptr;
+  // The rows a Clear put off is drawn on (see Materialise).
+  std::vector<std::uint8_t> clearRows_;
 };
 
 }  // namespace platform
