@@ -564,33 +564,35 @@ void Canvas::SetFont(const Font& font) {
 
 void Canvas::BeginFrame() { SetColor(255.0f, 255.0f, 255.0f); }
 
+void Canvas::EndSequence() {
+  if (matching_ && current_.size() == previous_.size()) {
+    // The same sequence again: the canvas holds its picture already, but
+    // on the rows changed since the take that ended the one before.
+    bool any = false;
+    for (int y = 0; y < kHeight; ++y) {
+      changedSince_[y] |= rowWritten_[y];
+      any |= changedSince_[y] != 0;
+    }
+    if (any) {
+      rowMask_ = changedSince_.data();
+      for (const Op& op : current_) Execute(op);
+      rowMask_ = nullptr;
+    }
+  } else {
+    Materialise();
+  }
+  recording_ = false;
+  matching_ = false;
+  leadingFills_ = false;
+  std::swap(previous_, current_);
+  current_.clear();
+  drawn_ = 0;
+}
+
 std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   constexpr std::size_t kRowBytes = static_cast<std::size_t>(kWidth) * 4;
   const bool endsSequence = recording_;
-  if (recording_) {
-    if (matching_ && current_.size() == previous_.size()) {
-      // The same sequence again: the canvas holds its picture already, but
-      // on the rows changed since the take that ended the one before.
-      bool any = false;
-      for (int y = 0; y < kHeight; ++y) {
-        changedSince_[y] |= rowWritten_[y];
-        any |= changedSince_[y] != 0;
-      }
-      if (any) {
-        rowMask_ = changedSince_.data();
-        for (const Op& op : current_) Execute(op);
-        rowMask_ = nullptr;
-      }
-    } else {
-      Materialise();
-    }
-    recording_ = false;
-    matching_ = false;
-    leadingFills_ = false;
-    std::swap(previous_, current_);
-    current_.clear();
-    drawn_ = 0;
-  }
+  if (endsSequence) EndSequence();
   const bool first = taken_.empty();
   if (first) taken_ = rgba_;
   std::vector<RowRun> runs;

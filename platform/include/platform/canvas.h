@@ -98,6 +98,8 @@ class Canvas {
   // Draws the drawings put off so far, so that the pixels are those drawn.
   void Materialise();
   void MaterialiseForReading() const;
+  // At the take that ends a sequence: its pixels as drawn, and its record kept.
+  void EndSequence();
   static bool Masked(const std::uint8_t* mask, int row) {
     return mask != nullptr && mask[row] == 0;
   }
