@@ -1,10 +1,13 @@
 // The render callback's frames on the headless canvas: a full repaint of a
 // busy page (every cell a note), alone and with the take of the changed rows
-// that presents it, an overlay-only frame in standby, and a playing frame
-// with the play marker and the meters up.
+// that presents it, the same repaint again as standby repeats it, an
+// overlay-only frame in standby, and a playing frame with the play marker
+// and the meters up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "editor/sound_engine.h"
 #include "platform/headless.h"
@@ -27,11 +30,24 @@ struct BusyEngine {
       engine.song.noteColumn(channel) = platform::String(notes);
       engine.song.volumeColumn(channel) = platform::String(volumes);
     }
+    pages[0] = engine.song.noteColumn(1);
+    std::u16string shifted(pages[0].View());
+    std::rotate(shifted.begin(), shifted.begin() + 1, shifted.end());
+    pages[1] = platform::String(shifted);
+  }
+  // The first channel's notes one way or the other, in turn: the canvas
+  // finds a repaint of the picture it drew last without drawing it, so a
+  // repaint that is to draw must show something else each time.
+  void TurnPage() {
+    turn = 1 - turn;
+    engine.song.noteColumn(1) = pages[turn];
   }
   bool Ready() const { return engine.font && engine.buttonImage; }
 
   platform::HeadlessPlatform headless;
   editor::SoundEngine engine;
+  platform::String pages[2];
+  int turn = 0;
 };
 
 void Finish(const BusyEngine& busy) {
@@ -44,6 +60,7 @@ void BM_FullRepaintFrame(benchmark::State& state) {
   if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
   busy.engine.mode = editor::MODE_EDITING;
   for (auto _ : state) {
+    busy.TurnPage();
     busy.engine.updateCount = 3;
     busy.engine.RenderEditor();
     Finish(busy);
@@ -52,9 +69,24 @@ void BM_FullRepaintFrame(benchmark::State& state) {
 BENCHMARK(BM_FullRepaintFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame as the desktop platform presents it: then the rows that
-// changed are taken (none, as the picture is the same), which is the other
-// half of what a repaint costs in standby.
+// changed are taken (those of the first channel's notes).
 void BM_FullRepaintFrameTaken(benchmark::State& state) {
+  BusyEngine busy;
+  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
+  busy.engine.mode = editor::MODE_EDITING;
+  busy.headless.canvas.TakeChangedRows();
+  for (auto _ : state) {
+    busy.TurnPage();
+    busy.engine.updateCount = 3;
+    busy.engine.RenderEditor();
+    benchmark::DoNotOptimize(busy.headless.canvas.TakeChangedRows());
+    Finish(busy);
+  }
+}
+BENCHMARK(BM_FullRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
+
+// Standby's repaint: the same picture as last time, presented (no row changes).
+void BM_SameRepaintFrameTaken(benchmark::State& state) {
   BusyEngine busy;
   if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
   busy.engine.mode = editor::MODE_EDITING;
@@ -66,7 +98,7 @@ void BM_FullRepaintFrameTaken(benchmark::State& state) {
     Finish(busy);
   }
 }
-BENCHMARK(BM_FullRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayOnlyFrame(benchmark::State& state) {
   BusyEngine busy;

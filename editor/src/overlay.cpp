@@ -75,10 +75,11 @@ int SoundEngine::RenderEditor() {
   const bool playing = mode == MODE_PLAYING;
   const bool following = playing && FollowOn(*this);
   // While playing without follow the pattern view keeps the picture it had
-  // when playback started. No clear to black first: the repaint's first fill
-  // covers the whole window, so a clear would be drawn over at once, at a
-  // tenth of the repaint's cost.
+  // when playback started. The clear also tells the canvas that a new
+  // picture starts there, which lets it find a repaint of the same picture
+  // as the last one without drawing it.
   if ((!playing && updateCount > 2) || (following && row == 0)) {
+    canvas.Clear(0, 0, 0);
     DrawEditor();
     updateCount = 0;
   }

@@ -8,6 +8,11 @@
 // pixels whose centres lie inside it, so whole-number coordinates cover
 // exactly the pixels from x to x + width - 1. Every write that changes a
 // pixel marks its row; writes of the value already there mark nothing.
+//
+// The record of a sequence holds each drawing as it reaches the pixels, so
+// that drawing it again, whole or on some rows, gives the same pixels; the
+// drawings between a take and the next Clear draw nothing that a sequence
+// needs, and are not recorded.
 #include "platform/canvas.h"
 
 #include <algorithm>
@@ -129,14 +134,128 @@ struct Canvas::InkMasks {
 };
 
 Canvas::Canvas()
-    : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0), rowWritten_(kHeight, 0) {
+    : rgba_(static_cast<std::size_t>(kWidth) * kHeight * 4, 0),
+      rowWritten_(kHeight, 0),
+      changedSince_(kHeight, 0),
+      clearRows_(kHeight, 0) {
   Clear(0.0f, 0.0f, 0.0f);
 }
 
+bool Canvas::Op::Same(const Op& other) const {
+  if (kind != other.kind || a != other.a || b != other.b || c != other.c || d != other.d ||
+      std::memcmp(color, other.color, sizeof color) != 0) {
+    return false;
+  }
+  if (font != other.font || image != other.image) return false;
+  return text.SharesBufferWith(other.text) || text == other.text;
+}
+
 void Canvas::Clear(float red, float green, float blue) {
-  const std::uint8_t saved[3] = {color_[0], color_[1], color_[2]};
-  SetColor(red, green, blue);
-  FillPixels(0, 0, kWidth, kHeight);
+  Op op;
+  op.kind = Op::Kind::kClear;
+  op.color[0] = Level(red);
+  op.color[1] = Level(green);
+  op.color[2] = Level(blue);
+  // What the sequence so far drew or put off is all covered now; the rows it
+  // drew on are marked, as any drawing's.
+  current_.clear();
+  drawn_ = 0;
+  recording_ = true;
+  matching_ = !previous_.empty();
+  leadingFills_ = true;
+  Submit(std::move(op));
+}
+
+void Canvas::Submit(Op op) {
+  // A caller that clears once and draws on for ever would grow the record
+  // without end; past this it is drawn as it comes, and the record before
+  // stays the one to compare with.
+  constexpr std::size_t kMaxRecorded = std::size_t{1} << 16;
+  if (recording_ && current_.size() >= kMaxRecorded) {
+    Materialise();
+    recording_ = false;
+    current_.clear();
+    drawn_ = 0;
+  }
+  if (!recording_) {
+    Execute(op);
+    return;
+  }
+  const std::size_t next = current_.size();
+  matching_ = matching_ && next < previous_.size() && op.Same(previous_[next]);
+  leadingFills_ = leadingFills_ && (next == 0 || op.kind == Op::Kind::kFill);
+  current_.push_back(std::move(op));
+  if (!matching_ && !leadingFills_) Materialise();
+}
+
+void Canvas::Materialise() {
+  std::size_t i = drawn_;
+  if (i == current_.size()) return;
+  if (i == 0) {
+    // The Clear, on the rows that the fills right after it do not cover
+    // whole: there, they would write over it before anything sees it.
+    std::vector<const Op*> fills;
+    for (std::size_t k = 1; k < current_.size() && current_[k].kind == Op::Kind::kFill; ++k)
+      fills.push_back(&current_[k]);
+    std::sort(fills.begin(), fills.end(), [](const Op* l, const Op* r) { return l->a < r->a; });
+    for (int y = 0; y < kHeight; ++y) {
+      long long reach = 0;
+      for (const Op* fill : fills) {
+        if (y < fill->b || y >= fill->d) continue;
+        if (fill->a > reach) break;
+        reach = std::max(reach, fill->c);
+      }
+      clearRows_[y] = reach < kWidth;
+    }
+    rowMask_ = clearRows_.data();
+    Execute(current_[0]);
+    rowMask_ = nullptr;
+    i = 1;
+  }
+  for (; i < current_.size(); ++i) Execute(current_[i]);
+  drawn_ = current_.size();
+}
+
+void Canvas::MaterialiseForReading() const {
+  // Reading must see the pixels the drawing so far gives; drawing what was put
+  // off changes what the canvas holds, not what it shows.
+  if (recording_ && drawn_ < current_.size()) const_cast<Canvas*>(this)->Materialise();
+}
+
+bool Canvas::AnyRowDrawn(long long y0, long long y1) const {
+  if (rowMask_ == nullptr) return true;
+  for (long long y = std::max(y0, 0LL); y < std::min(y1, static_cast<long long>(kHeight)); ++y) {
+    if (rowMask_[y] != 0) return true;
+  }
+  return false;
+}
+
+void Canvas::Execute(const Op& op) {
+  std::uint8_t saved[3];
+  std::memcpy(saved, color_, sizeof color_);
+  std::memcpy(color_, op.color, sizeof color_);
+  switch (op.kind) {
+    case Op::Kind::kClear:
+      FillPixels(0, 0, kWidth, kHeight);
+      break;
+    case Op::Kind::kFill:
+      FillPixels(static_cast<int>(op.a), static_cast<int>(op.b), static_cast<int>(op.c),
+                 static_cast<int>(op.d));
+      break;
+    case Op::Kind::kLine:
+      DrawLinePixels(op.a, op.b, op.c, op.d);
+      break;
+    case Op::Kind::kText:
+      if (AnyRowDrawn(op.b, op.b + op.font->glyphHeight)) {
+        DrawGlyphs(*op.font, op.text, static_cast<int>(op.a), static_cast<int>(op.b));
+      }
+      break;
+    case Op::Kind::kImage:
+      if (AnyRowDrawn(op.b, op.b + op.image->height)) {
+        DrawImagePixels(op.image, static_cast<int>(op.a), static_cast<int>(op.b));
+      }
+      break;
+  }
   std::memcpy(color_, saved, sizeof color_);
 }
 
@@ -159,7 +278,16 @@ void Canvas::FillRect(float x, float y, float width, float height) {
   const int x1 = EdgeToPixel(right, kWidth);
   const int y0 = EdgeToPixel(top, kHeight);
   const int y1 = EdgeToPixel(bottom, kHeight);
-  FillPixels(x0, y0, x1, y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (!recording_) return FillPixels(x0, y0, x1, y1);
+  Op op;
+  op.kind = Op::Kind::kFill;
+  std::memcpy(op.color, color_, sizeof color_);
+  op.a = x0;
+  op.b = y0;
+  op.c = x1;
+  op.d = y1;
+  Submit(std::move(op));
 }
 
 void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
@@ -169,7 +297,9 @@ void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
   std::uint32_t pattern[kWidth];
   std::fill_n(pattern, count, word);
   const std::size_t rowBytes = count * 4;
+  const std::uint8_t* const mask = rowMask_;
   for (int y = y0; y < y1; ++y) {
+    if (Masked(mask, y)) continue;
     std::uint8_t* row = &rgba_[(static_cast<std::size_t>(y) * kWidth + x0) * 4];
     // A row that holds the colour already stays as it is.
     if (std::memcmp(row, pattern, rowBytes) == 0) continue;
@@ -184,24 +314,52 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
   // the last pixel to the next segment); a line of no length draws nothing.
   const long long startX = LinePixel(x1);
   const long long startY = LinePixel(y1);
-  const long long dx = LinePixel(x2) - startX;
-  const long long dy = LinePixel(y2) - startY;
+  const long long endX = LinePixel(x2);
+  const long long endY = LinePixel(y2);
+  if (startX == endX && startY == endY) return;
+  if (!recording_) return DrawLinePixels(startX, startY, endX, endY);
+  Op op;
+  op.kind = Op::Kind::kLine;
+  std::memcpy(op.color, color_, sizeof color_);
+  op.a = startX;
+  op.b = startY;
+  op.c = endX;
+  op.d = endY;
+  Submit(std::move(op));
+}
+
+void Canvas::DrawLinePixels(long long startX, long long startY, long long endX, long long endY) {
+  const long long dx = endX - startX;
+  const long long dy = endY - startY;
   const long long steps = std::max(std::llabs(dx), std::llabs(dy));
   const std::uint32_t value = Word(color_[0], color_[1], color_[2]);
+  const std::uint8_t* const mask = rowMask_;
   for (long long i = 0; i < steps; ++i) {
     // Rounded to nearest, halves away from the start.
     const long long offX = (2 * i * dx + (dx < 0 ? -steps : steps)) / (2 * steps);
     const long long offY = (2 * i * dy + (dy < 0 ? -steps : steps)) / (2 * steps);
     const long long px = startX + offX;
     const long long py = startY + offY;
-    if (px < 0 || px >= kWidth || py < 0 || py >= kHeight) continue;
+    if (px < 0 || px >= kWidth || py < 0 || py >= kHeight || Masked(mask, static_cast<int>(py)))
+      continue;
     rowWritten_[py] |= Write(rgba_.data(), (static_cast<std::size_t>(py) * kWidth + px) * 4, value);
   }
 }
 
 void Canvas::DrawText(const String& text, int x, int y) {
   if (!font_ || !font_->strip || font_->glyphWidth <= 0 || font_->glyphHeight <= 0) return;
-  const FontData& font = *font_;
+  if (!recording_) return DrawGlyphs(*font_, text, x, y);
+  Op op;
+  op.kind = Op::Kind::kText;
+  std::memcpy(op.color, color_, sizeof color_);
+  op.a = x;
+  op.b = y;
+  op.text = text;
+  op.font = font_;
+  Submit(std::move(op));
+}
+
+void Canvas::DrawGlyphs(const FontData& font, const String& text, int x, int y) {
   const InkMasks* masks = MasksOf(font.strip, font.glyphWidth);
   long long pen = x;
   for (char16_t unit : text.View()) {
@@ -229,10 +387,21 @@ void Canvas::DrawImage(const Image& image, float x, float y, int frame) {
   const double px = std::ceil(static_cast<double>(x) - 0.5);
   const double py = std::ceil(static_cast<double>(y) - 0.5);
   if (!(px > -image->width && px < kWidth && py > -image->height && py < kHeight)) return;
+  if (!recording_) return DrawImagePixels(image, static_cast<int>(px), static_cast<int>(py));
+  Op op;
+  op.kind = Op::Kind::kImage;
+  std::memcpy(op.color, color_, sizeof color_);
+  op.a = static_cast<int>(px);
+  op.b = static_cast<int>(py);
+  op.image = image;
+  Submit(std::move(op));
+}
+
+void Canvas::DrawImagePixels(const Image& image, int x, int y) {
   if (const InkMasks* masks = MasksOf(image, image->width)) {
-    BlitCell(*masks, 0, image->height, static_cast<int>(px), static_cast<int>(py));
+    BlitCell(*masks, 0, image->height, x, y);
   } else {
-    Blit(image, 0, 0, image->width, image->height, static_cast<int>(px), static_cast<int>(py));
+    Blit(image, 0, 0, image->width, image->height, x, y);
   }
 }
 
@@ -247,7 +416,9 @@ void Canvas::Blit(const Image& image, int sourceX, int sourceY, int width, int h
   if (x0 >= x1 || y0 >= y1) return;
   const unsigned tint[3] = {color_[0], color_[1], color_[2]};
   std::uint8_t* canvas = rgba_.data();
+  const std::uint8_t* const mask = rowMask_;
   for (int row = y0; row < y1; ++row) {
+    if (Masked(mask, row)) continue;
     const std::uint8_t* from =
         &source.rgba[(static_cast<std::size_t>(sourceY + row - y) * source.width + sourceX +
                       (x0 - x)) *
@@ -270,7 +441,8 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
   const int lo = std::max(0, -x);
   const int hi = std::min(masks.cellWidth, kWidth - x);
   if (lo >= hi || y0 >= y1) return;
-  if (masks.inkOnly[cell] && lo == 0 && hi == masks.cellWidth && y0 == y &&
+  // Rows held back by a mask take the general path, which goes row by row.
+  if (rowMask_ == nullptr && masks.inkOnly[cell] && lo == 0 && hi == masks.cellWidth && y0 == y &&
       y1 == y + source.height) {
     // Straight down the list of ink pixels; the rows that changed are
     // marked afterwards.
@@ -301,7 +473,9 @@ void Canvas::BlitCell(const InkMasks& masks, int cell, int height, int x, int y)
   const bool whiteTint = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
   const std::uint32_t ink = Word(color_[0], color_[1], color_[2]);
   std::uint8_t* canvas = rgba_.data();
+  const std::uint8_t* const mask = rowMask_;
   for (int row = y0; row < y1; ++row) {
+    if (Masked(mask, row)) continue;
     const std::size_t line = static_cast<std::size_t>(row - y) * masks.cells + cell;
     std::uint64_t white = masks.white[line] & columns;
     std::uint64_t other = masks.other[line] & columns;
@@ -390,8 +564,35 @@ void Canvas::SetFont(const Font& font) {
 
 void Canvas::BeginFrame() { SetColor(255.0f, 255.0f, 255.0f); }
 
+void Canvas::EndSequence() {
+  if (matching_ && current_.size() == previous_.size()) {
+    // The same sequence again: the canvas holds its picture already, but
+    // on the rows changed since the take that ended the one before.
+    bool any = false;
+    for (int y = 0; y < kHeight; ++y) {
+      changedSince_[y] |= rowWritten_[y];
+      any |= changedSince_[y] != 0;
+    }
+    if (any) {
+      rowMask_ = changedSince_.data();
+      for (const Op& op : current_) Execute(op);
+      rowMask_ = nullptr;
+    }
+  } else {
+    Materialise();
+  }
+  recording_ = false;
+  matching_ = false;
+  leadingFills_ = false;
+  std::swap(previous_, current_);
+  current_.clear();
+  drawn_ = 0;
+}
+
 std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
   constexpr std::size_t kRowBytes = static_cast<std::size_t>(kWidth) * 4;
+  const bool endsSequence = recording_;
+  if (endsSequence) EndSequence();
   const bool first = taken_.empty();
   if (first) taken_ = rgba_;
   std::vector<RowRun> runs;
@@ -409,6 +610,9 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
       std::tie(left, right) = DifferingColumns(was, now);
       std::memcpy(was + left * 4, now + left * 4, static_cast<std::size_t>(right - left) * 4);
     }
+    // Only the rows a take finds changed can differ from the picture at the
+    // take before: the others were either not written or compared equal.
+    changedSince_[y] = 1;
     if (!runs.empty() && runs.back().end == y) {
       RowRun& run = runs.back();
       ++run.end;
@@ -418,10 +622,18 @@ std::vector<Canvas::RowRun> Canvas::TakeChangedRows() {
       runs.push_back({y, y + 1, left, right});
     }
   }
+  // The picture is now the one of the record just kept.
+  if (endsSequence) std::fill(changedSince_.begin(), changedSince_.end(), std::uint8_t{0});
   return runs;
 }
 
+const std::vector<std::uint8_t>& Canvas::Rgba() const {
+  MaterialiseForReading();
+  return rgba_;
+}
+
 std::uint32_t Canvas::Pixel(int x, int y) const {
+  MaterialiseForReading();
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
   const std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -429,6 +641,7 @@ std::uint32_t Canvas::Pixel(int x, int y) const {
 }
 
 bool Canvas::WritePng(const std::string& path) const {
+  MaterialiseForReading();
   const std::vector<std::uint8_t> png = EncodePng(kWidth, kHeight, rgba_);
   if (png.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");

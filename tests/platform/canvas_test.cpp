@@ -545,5 +545,163 @@ TEST(CanvasChanges, OnlyPixelsThatTakeANewValueChangeTheirRowsAndColumns) {
   }
 }
 
+// A canvas that finds a repeated sequence against one that draws every frame
+// as it comes (a read right after each Clear makes it draw the sequence as
+// it goes): after every take both hold the same pixels and report the same
+// rows. Each frame of a case draws on both; a frame without a take reads the
+// pixels in the middle of its sequence, and the next frame goes on with it.
+TEST(CanvasReplay, ARepeatedSequenceGivesThePixelsAndRowsOfThePlainDrawing) {
+  using Draw = std::function<void(Canvas&, bool plain)>;
+  struct Frame {
+    Draw draw;
+    bool take = true;
+  };
+  static const Font font = TestFont();
+  // Glyphs of partial coverage, blended with what lies under them.
+  static const Font softFont = MakeFont(
+      3, 4, [](int code, int x, int y) -> std::uint8_t { return (code + x * y) % 3 * 100; });
+  static const Image image = SolidImage(6, 5, 100, 50, 0, 128);
+  static const String shared = "ABAB CC";
+  struct Picture {
+    int change = -1;  // the drawing changed: 0 the clear, 3 the middle, 8 the last
+    int from = 0;     // the drawings [from, length) are drawn
+    int length = 9;
+    String text = shared;
+    Font textFont = font;
+  };
+  const auto draw = [](Picture p) -> Draw {
+    return [=](Canvas& c, bool plain) {
+      const auto at = [&](int place) { return p.from <= place && place < p.length; };
+      if (at(0)) {
+        c.Clear(p.change == 0 ? 1 : 0, 0, 40);
+        if (plain) c.Pixel(0, 0);
+      }
+      c.SetFont(p.textFont);
+      c.SetColor(200, 10, 10);
+      if (at(1)) c.FillRect(0, 10, 640, 30);
+      c.SetColor(255, 255, 255);
+      if (at(2)) c.DrawText(p.text, 3, 12);
+      c.SetColor(p.change == 3 ? 9 : 10, 200, 10);
+      if (at(3)) c.DrawLine(0, 5, 639, 60);
+      c.SetFont(font);
+      c.SetColor(255, 255, 255);
+      if (at(4)) c.DrawText(shared, 630, 20);  // cut at the right edge
+      c.SetFont(softFont);
+      if (at(5)) c.DrawText(shared, 100, 18);
+      if (at(6)) c.DrawImage(image, 20, 8, 0);
+      c.SetColor(20, 20, 200);
+      if (at(7)) c.FillRect(300, 470, 100, 50);
+      c.SetColor(255, 255, 0);
+      if (at(8)) c.DrawText(p.change == 8 ? "ABAC CC" : "ABAB CC", 50, 30);
+    };
+  };
+  // Overlay-only frames: the first changes rows of the picture, the second
+  // draws some of them back as they were.
+  const Frame over = {[](Canvas& c, bool) {
+    c.SetFont(font);
+    c.SetColor(0, 0, 255);
+    c.FillRect(0, 20, 200, 5);
+    c.SetColor(255, 255, 255);
+    c.DrawText("CCCC", 40, 468);
+  }};
+  const Frame back = {[](Canvas& c, bool) {
+    c.SetColor(200, 10, 10);
+    c.FillRect(0, 20, 200, 3);
+  }};
+  const Frame a = {draw({})};
+  const auto then = [](Draw first, Draw second) -> Draw {
+    return [=](Canvas& c, bool plain) {
+      first(c, plain);
+      second(c, plain);
+    };
+  };
+  const Draw yellowAB = [](Canvas& c, bool) {
+    c.SetColor(255, 255, 0);
+    c.DrawText("AB", 50, 30);
+  };
+  const Draw paleAB = [](Canvas& c, bool) {
+    c.SetColor(255, 255, 1);
+    c.DrawText("AB", 50, 30);
+  };
+  // Fills right after the Clear that cover the window whole, or all but the
+  // column at x = 300 above row 150.
+  const auto covered = [](int gap, std::uint8_t red) -> Draw {
+    return [=](Canvas& c, bool plain) {
+      c.Clear(0, 0, 40);
+      if (plain) c.Pixel(0, 0);
+      c.SetColor(red, 90, 90);
+      c.FillRect(0, 0, 300, 475);
+      c.FillRect(290, 200, 350, 275);
+      c.SetColor(10, 10, 10);
+      c.FillRect(300 + gap, 0, 340, 200);
+      c.FillRect(300, 150, 340, 50);
+      c.SetColor(255, 255, 255);
+      c.DrawText(shared, 296, 198);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+  };
+  const Case cases[] = {
+      {"the same picture again", {a, a, a}},
+      {"fills that cover the clear",
+       {{covered(0, 90)}, over, {covered(0, 91)}, {covered(0, 90)}, over, {covered(0, 91)}}},
+      {"fills that leave a gap",
+       {{covered(1, 90)}, over, {covered(0, 91)}, {covered(1, 90)}, over, {covered(1, 91)}}},
+      {"the same picture with overlay frames between", {a, over, a, over, back, a, back, a}},
+      {"a change at the first drawing", {a, over, {draw({.change = 0})}, {draw({.change = 0})}}},
+      {"a change in the middle", {a, over, {draw({.change = 3})}, a}},
+      {"a change at the last drawing", {a, {draw({.change = 8})}, over, a}},
+      {"a shorter picture", {a, over, {draw({.length = 5})}, a}},
+      {"a longer picture", {{draw({.length = 5})}, over, a, {draw({.length = 5})}}},
+      {"the same characters in another text", {a, over, {draw({.text = String(u"ABAB CC")})}}},
+      {"the same text in another font", {a, over, {draw({.textFont = softFont})}, a}},
+      {"the same text in another colour",
+       {{then(draw({}), yellowAB)}, over, {then(draw({}), paleAB)}, {then(draw({}), yellowAB)}}},
+      {"pixels read in the middle of a repeated picture",
+       {a, over, {draw({.length = 4}), false}, {draw({.from = 4})}, over, a}},
+      {"cleared twice before a take",
+       {a,
+        over,
+        {then(draw({.change = 3}), draw({}))},
+        over,
+        a,
+        {then(draw({.change = 3}), draw({}))}}},
+  };
+  for (const Case& c : cases) {
+    Canvas replay;
+    Canvas plain;
+    replay.TakeChangedRows();
+    plain.TakeChangedRows();
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      const Frame& frame = c.frames[i];
+      frame.draw(replay, false);
+      frame.draw(plain, true);
+      if (frame.take) {
+        EXPECT_EQ(replay.TakeChangedRows(), plain.TakeChangedRows()) << c.what << ", frame " << i;
+      }
+      EXPECT_EQ(replay.Rgba(), plain.Rgba()) << c.what << ", frame " << i;
+    }
+  }
+}
+
+TEST(CanvasReplay, TheSamePictureWithNothingBetweenChangesNoRow) {
+  const auto picture = [](Canvas& c) {
+    c.Clear(0, 0, 0);
+    c.SetFont(TestFont());
+    c.SetColor(255, 0, 0);
+    c.FillRect(10, 10, 100, 100);
+    c.SetColor(255, 255, 255);
+    c.DrawText("ABC", 12, 12);
+  };
+  Canvas canvas;
+  picture(canvas);
+  canvas.TakeChangedRows();
+  picture(canvas);
+  EXPECT_EQ(canvas.TakeChangedRows(), Runs{});
+  EXPECT_EQ(canvas.Pixel(12, 12), 0xffffffffu);
+}
+
 }  // namespace
 }  // namespace platform
