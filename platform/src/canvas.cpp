@@ -150,6 +150,17 @@ bool Canvas::Op::Same(const Op& other) const {
   return text.SharesBufferWith(other.text) || text == other.text;
 }
 
+Canvas::Op Canvas::NewOp(Op::Kind kind, long long a, long long b, long long c, long long d) const {
+  Op op;
+  op.kind = kind;
+  std::memcpy(op.color, color_, sizeof color_);
+  op.a = a;
+  op.b = b;
+  op.c = c;
+  op.d = d;
+  return op;
+}
+
 void Canvas::Clear(float red, float green, float blue) {
   Op op;
   op.kind = Op::Kind::kClear;
@@ -280,14 +291,7 @@ void Canvas::FillRect(float x, float y, float width, float height) {
   const int y1 = EdgeToPixel(bottom, kHeight);
   if (x0 >= x1 || y0 >= y1) return;
   if (!recording_) return FillPixels(x0, y0, x1, y1);
-  Op op;
-  op.kind = Op::Kind::kFill;
-  std::memcpy(op.color, color_, sizeof color_);
-  op.a = x0;
-  op.b = y0;
-  op.c = x1;
-  op.d = y1;
-  Submit(std::move(op));
+  Submit(NewOp(Op::Kind::kFill, x0, y0, x1, y1));
 }
 
 void Canvas::FillPixels(int x0, int y0, int x1, int y1) {
@@ -318,14 +322,7 @@ void Canvas::DrawLine(float x1, float y1, float x2, float y2) {
   const long long endY = LinePixel(y2);
   if (startX == endX && startY == endY) return;
   if (!recording_) return DrawLinePixels(startX, startY, endX, endY);
-  Op op;
-  op.kind = Op::Kind::kLine;
-  std::memcpy(op.color, color_, sizeof color_);
-  op.a = startX;
-  op.b = startY;
-  op.c = endX;
-  op.d = endY;
-  Submit(std::move(op));
+  Submit(NewOp(Op::Kind::kLine, startX, startY, endX, endY));
 }
 
 void Canvas::DrawLinePixels(long long startX, long long startY, long long endX, long long endY) {
@@ -349,11 +346,7 @@ void Canvas::DrawLinePixels(long long startX, long long startY, long long endX, 
 void Canvas::DrawText(const String& text, int x, int y) {
   if (!font_ || !font_->strip || font_->glyphWidth <= 0 || font_->glyphHeight <= 0) return;
   if (!recording_) return DrawGlyphs(*font_, text, x, y);
-  Op op;
-  op.kind = Op::Kind::kText;
-  std::memcpy(op.color, color_, sizeof color_);
-  op.a = x;
-  op.b = y;
+  Op op = NewOp(Op::Kind::kText, x, y);
   op.text = text;
   op.font = font_;
   Submit(std::move(op));
@@ -388,11 +381,7 @@ void Canvas::DrawImage(const Image& image, float x, float y, int frame) {
   const double py = std::ceil(static_cast<double>(y) - 0.5);
   if (!(px > -image->width && px < kWidth && py > -image->height && py < kHeight)) return;
   if (!recording_) return DrawImagePixels(image, static_cast<int>(px), static_cast<int>(py));
-  Op op;
-  op.kind = Op::Kind::kImage;
-  std::memcpy(op.color, color_, sizeof color_);
-  op.a = static_cast<int>(px);
-  op.b = static_cast<int>(py);
+  Op op = NewOp(Op::Kind::kImage, static_cast<int>(px), static_cast<int>(py));
   op.image = image;
   Submit(std::move(op));
 }

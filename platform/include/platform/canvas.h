@@ -91,6 +91,8 @@ class Canvas {
     bool Same(const Op& other) const;
   };
 
+  // A drawing of the kind in the colour in force.
+  Op NewOp(Op::Kind kind, long long a, long long b, long long c = 0, long long d = 0) const;
   // Draws, puts off or records a drawing, as the sequence stands.
   void Submit(Op op);
   // Draws one drawing in its own colour, on the rows of rowMask_ only when set.
