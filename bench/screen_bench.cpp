@@ -68,36 +68,27 @@ void BM_FullRepaintFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frame as the desktop platform presents it: then the rows that
-// changed are taken (those of the first channel's notes).
-void BM_FullRepaintFrameTaken(benchmark::State& state) {
+// The frame as the desktop platform presents it: a repaint, then the rows
+// that changed are taken. With turnPage the picture differs every time (the
+// first channel's notes); without it, standby's case, it is the last picture.
+void RepaintTaken(benchmark::State& state, bool turnPage) {
   BusyEngine busy;
   if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
   busy.engine.mode = editor::MODE_EDITING;
   busy.headless.canvas.TakeChangedRows();
   for (auto _ : state) {
-    busy.TurnPage();
+    if (turnPage) busy.TurnPage();
     busy.engine.updateCount = 3;
     busy.engine.RenderEditor();
     benchmark::DoNotOptimize(busy.headless.canvas.TakeChangedRows());
     Finish(busy);
   }
 }
+
+void BM_FullRepaintFrameTaken(benchmark::State& state) { RepaintTaken(state, true); }
 BENCHMARK(BM_FullRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
 
-// Standby's repaint: the same picture as last time, presented (no row changes).
-void BM_SameRepaintFrameTaken(benchmark::State& state) {
-  BusyEngine busy;
-  if (!busy.Ready()) return state.SkipWithError("assets not found in the build's data folder");
-  busy.engine.mode = editor::MODE_EDITING;
-  busy.headless.canvas.TakeChangedRows();
-  for (auto _ : state) {
-    busy.engine.updateCount = 3;
-    busy.engine.RenderEditor();
-    benchmark::DoNotOptimize(busy.headless.canvas.TakeChangedRows());
-    Finish(busy);
-  }
-}
+void BM_SameRepaintFrameTaken(benchmark::State& state) { RepaintTaken(state, false); }
 BENCHMARK(BM_SameRepaintFrameTaken)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayOnlyFrame(benchmark::State& state) {
