@@ -100,7 +100,8 @@ bool ProcessRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 // Makes a rename in the folder durable. A file system that cannot sync a
 // folder (EINVAL) has nothing more to offer and counts as synced.
 bool SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Never waits: a FIFO put where the folder was is refused, not opened.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
   ::close(fd);
@@ -211,11 +212,19 @@ std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path
                                                               std::uint64_t maxBytes) {
   const std::filesystem::path file = Resolve(path);
   if (file.empty()) return std::nullopt;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // Opening a FIFO waits for a writer and opening a terminal line for its
+  // carrier, for good. What is not a regular file is refused unopened, and
+  // the open itself never waits, should the name be swapped for such a file
+  // between the check and the open; the check on the open file decides.
   struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+      static_cast<std::uint64_t>(st.st_size) > maxBytes ||
+      // Reads of the regular file may wait again, as a file system that
+      // passes the flag on (FUSE) could otherwise refuse a read with EAGAIN.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return std::nullopt;
   }
@@ -246,6 +255,9 @@ String DiskFiles::ReadText(const String& path, std::uint64_t maxBytes) {
 std::unique_ptr<FileStream> DiskFiles::OpenWrite(const String& path) {
   const std::filesystem::path target = Resolve(path);
   if (target.empty() || !target.has_filename() || target == dataFolder_) return nullptr;
+  // A file named as our temporaries are would be taken by the next clean-up
+  // once no process of its PID runs: such a name is refused, nothing written.
+  if (TemporaryPid(target.filename().string()) != 0) return nullptr;
 
   // A file that exists must be one we may write; the new file keeps its mode.
   mode_t mode = 0666;  // less the umask, for a new file

@@ -11,6 +11,7 @@
 #include "platform/disk_files.h"
 #include "platform/headless.h"
 #include "process_helpers.h"
+#include "special_files.h"
 #include "text_printer.h"
 
 namespace platform {
@@ -82,40 +83,55 @@ TEST_F(DiskFilesTest, ReadsRefuseFilesOverTheirLimitUnread) {
   EXPECT_EQ(files().ReadBytes("songs/four.dat", 0), std::nullopt);
 }
 
-// Leftovers of writes killed between the create and the rename.
+// Leftovers of writes killed between the create and the rename. A name that
+// the clean-up would take once its process has ended is refused for writing.
 TEST_F(DiskFilesTest, LeftoverTemporariesGoOnlyWhenTheirProcessHasEnded) {
   const fs::path songs = Data() / "songs";
   fs::create_directories(songs / "sub");
+  fs::create_directories(songs / "written");
   const std::string dead = std::to_string(testfiles::DeadPid());
   const testfiles::LiveProcess live;
   const std::string alive = std::to_string(live.pid());
   const struct {
     std::string name;
     bool removed;
+    bool temporaryName;  // so no write may make a file of that name
   } cases[] = {
-      {".a.dat.tmp-" + dead + "-0", true},
-      {".a.dat.tmp-" + dead + "-17", true},
-      {".a b.tmp-1-2.tmp-" + dead + "-3", true},
-      {".a.dat.tmp-" + alive + "-0", false},  // a running instance's save
-      {".a.dat.tmp-" + std::to_string(::getpid()) + "-0", false},
-      {".hidden", false},
-      {"a.dat", false},
-      {"a.dat.tmp-" + dead + "-0", false},
-      {".a.dat.tmp-" + dead + "-0.bak", false},
-      {".a.dat.tmp-0" + dead + "-0", false},
-      {".a.dat.tmp-" + dead + "-01", false},
-      {".a.dat.tmp-" + dead + "-", false},
-      {".a.dat.tmp--0", false},
-      {".a.dat.tmp-0-0", false},
-      {".a.dat.tmp-99999999999-0", false},
-      {".tmp-" + dead + "-0", false},
-      {".a.dat.temp-" + dead + "-0", false},
+      {".a.dat.tmp-" + dead + "-0", true, true},
+      {".a.dat.tmp-" + dead + "-17", true, true},
+      {".a b.tmp-1-2.tmp-" + dead + "-3", true, true},
+      {".a.dat.tmp-" + alive + "-0", false, true},  // a running instance's save
+      {".a.dat.tmp-" + std::to_string(::getpid()) + "-0", false, true},
+      {".hidden", false, false},
+      {"a.dat", false, false},
+      {"a.dat.tmp-" + dead + "-0", false, false},
+      {".a.dat.tmp-" + dead + "-0.bak", false, false},
+      {".a.dat.tmp-0" + dead + "-0", false, false},
+      {".a.dat.tmp-" + dead + "-01", false, false},
+      {".a.dat.tmp-" + dead + "-", false, false},
+      {".a.dat.tmp--0", false, false},
+      {".a.dat.tmp-0-0", false, false},
+      {".a.dat.tmp-99999999999-0", false, false},
+      {".tmp-" + dead + "-0", false, false},
+      {".a.dat.temp-" + dead + "-0", false, false},
   };
-  std::vector<std::string> kept = {"sub"};
+  std::vector<std::string> kept = {"sub", "written"};
+  std::vector<std::string> written;
   for (const auto& c : cases) {
     WriteBytes(songs / c.name, {'x'});
     if (!c.removed) kept.push_back(c.name);
+
+    auto stream = files().OpenWrite(String::FromUtf8("songs/written/" + c.name));
+    EXPECT_EQ(stream == nullptr, c.temporaryName) << c.name;
+    if (stream) {
+      EXPECT_EQ(stream->WriteText("x"), FileError::kNone) << c.name;
+      EXPECT_EQ(stream->Close(), FileError::kNone) << c.name;
+      written.push_back(c.name);
+    }
   }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(FolderEntries(songs / "written"), written) << "a refused name writes nothing";
+
   // Only plain files: a folder or a link of such a name is not ours.
   const std::string folder = ".f.dat.tmp-" + dead + "-0";
   const std::string link = ".l.dat.tmp-" + dead + "-0";
@@ -132,6 +148,46 @@ TEST_F(DiskFilesTest, LeftoverTemporariesGoOnlyWhenTheirProcessHasEnded) {
   files().RemoveLeftoverTemporaries("mallowin://data/songs/sub\\");
   EXPECT_TRUE(FolderEntries(songs / "sub").empty());
   files().RemoveLeftoverTemporaries("mallowin://data/songs/missing/");  // nothing to do
+  EXPECT_EQ(FolderEntries(songs / "written"), written);
+}
+
+// Opening a FIFO for reading waits for a writer: reads, writes and the
+// clean-up refuse or pass over whatever is not a regular file, at once.
+TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  const fs::path songs = Data() / "songs";
+  const auto special = testfiles::MakeSpecialFiles(songs, ".dat");
+  const fs::path fifo = songs / special[0].name;
+  // A FIFO named as a dead process's temporary, and one where a folder is looked for.
+  const std::string temporaryFifo = ".a.dat.tmp-" + std::to_string(testfiles::DeadPid()) + "-0";
+  ASSERT_EQ(::mkfifo((songs / temporaryFifo).c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo((songs / "sub").c_str(), 0666), 0);
+  const std::vector<fs::path> fifos = {fifo, songs / temporaryFifo, songs / "sub"};
+  const std::vector<std::string> before = FolderEntries(songs);
+
+  for (const auto& file : special) {
+    const String path = String::FromUtf8("songs/" + file.name);
+    const bool returned = testfiles::ReturnsWithoutWaiting(fifos, [&] {
+      EXPECT_FALSE(files().ReadBytes(path).has_value()) << file.kind;
+      EXPECT_TRUE(files().ReadText(path, 1 << 20).Empty()) << file.kind;
+      EXPECT_EQ(files().OpenWrite(path), nullptr) << file.kind;
+    });
+    EXPECT_TRUE(returned) << file.kind << " was waited on";
+  }
+  const bool returned = testfiles::ReturnsWithoutWaiting(fifos, [&] {
+    files().RemoveLeftoverTemporaries("songs/");
+    files().RemoveLeftoverTemporaries("songs/sub\\");
+    EXPECT_EQ(files().OpenWrite("songs/sub/a.dat"), nullptr);
+    EXPECT_FALSE(files().ReadBytes("songs/sub/a.dat").has_value());
+  });
+  EXPECT_TRUE(returned) << "the clean-up or a path through a FIFO waited";
+  EXPECT_EQ(FolderEntries(songs), before);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // A link to a regular file still reads.
+  WriteBytes(songs / "song.dat", {'K', 'O', 'V', '1'});
+  fs::create_symlink("song.dat", songs / "song-link.dat");
+  EXPECT_EQ(files().ReadBytes("songs/song-link.dat"), (Bytes{'K', 'O', 'V', '1'}));
+  EXPECT_EQ(files().ReadText("songs/song-link.dat"), "KOV1");
 }
 
 TEST_F(DiskFilesTest, APickedPathIsNamedFromAFolderOfTheDataFolder) {

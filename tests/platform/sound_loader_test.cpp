@@ -16,6 +16,7 @@
 #include "file_helpers.h"
 #include "platform/headless.h"
 #include "platform/media.h"
+#include "special_files.h"
 
 namespace platform {
 namespace {
@@ -327,6 +328,21 @@ TEST(LoadSound, ChoosesTheDecoderByExtensionAndFailsQuietly) {
   for (const char* path : {"wav/wav-named.ogg", "wav/ogg-named.wav", "wav/d.mp3", "wav/noext",
                            "wav/missing.wav", "wav", ""}) {
     EXPECT_EQ(LoadSound(platform.files, path), nullptr) << path;
+  }
+}
+
+// A sample that is not a regular file is silence, as a damaged one, and
+// never waits for a writer.
+TEST(LoadSound, WhatIsNotARegularFileGivesNoSampleAtOnce) {
+  HeadlessPlatform platform;
+  const auto special = testfiles::MakeSpecialFiles(platform.dataFolder() / "wav", ".wav");
+  for (const auto& file : special) {
+    Sound sound = std::make_shared<SampleData>();  // until the load answers
+    const bool returned = testfiles::ReturnsWithoutWaiting(
+        {platform.dataFolder() / "wav" / special[0].name},
+        [&] { sound = LoadSound(platform.files, String::FromUtf8("wav/" + file.name)); });
+    EXPECT_TRUE(returned) << file.kind << " was waited on";
+    EXPECT_EQ(sound, nullptr) << file.kind;
   }
 }
 

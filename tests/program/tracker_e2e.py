@@ -13,8 +13,9 @@ Scenarios:
   files  a save answered with Cancel leaves the file alone and says "Save
          Failed..."; a song picked in the file chooser loads and reaches
          "tmp.dat" at the next F2, also from a file outside the chooser's
-         filter and from a sub-folder named "oldsongs"; a typed path that does not exist and a cancelled chooser both
-         say "Loading Failed!".
+         filter and from a sub-folder named "oldsongs"; a typed path that
+         does not exist, a named pipe and a cancelled chooser each say
+         "Loading Failed!", and the program plays on.
   screens  the window in the states of the editor's golden images matches them
          pixel for pixel.
   sizes  the window forced to other sizes (no window manager keeps the size
@@ -317,6 +318,14 @@ def scenario_files(args, work):
         t.wait_status("File Loaded...")
         play_and_stop(kov1.encode(picked), "songs/tmp.dat after loading songs/oldsongs/x.dat")
         print("ok: a song picked in songs/oldsongs/ is the one read")
+
+        # Opening a named pipe for reading waits for a writer: picked as a song
+        # it fails at once, the song stays and the program goes on.
+        os.mkfifo(os.path.join(t.songs, "pipe.dat"))
+        load(os.path.join(t.songs, "pipe.dat"))
+        t.wait_status("Loading Failed!")
+        play_and_stop(kov1.encode(picked), "songs/tmp.dat after picking a named pipe")
+        print("ok: a named pipe picked as a song says \"Loading Failed!\" and F2 plays on")
 
         load(None, keys=("Escape",))
         t.wait_status("Loading Failed!")

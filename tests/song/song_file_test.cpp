@@ -9,6 +9,7 @@
 #include "file_helpers.h"
 #include "platform/headless.h"
 #include "song/note_codes.h"
+#include "special_files.h"
 #include "text_printer.h"
 
 namespace song {
@@ -65,19 +66,6 @@ Bytes Encoded(const String& text) {
   return bytes;
 }
 
-// A load that failed after the dialog changed the name and nothing else.
-void ExpectSongAndUndoAsBefore(const Song& song, const Song& kept, const UndoHistory& history,
-                               const UndoHistory& keptHistory) {
-  EXPECT_EQ(song.columns, kept.columns);
-  EXPECT_EQ(song.positionList, kept.positionList);
-  EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
-  EXPECT_EQ(song.descriptions, kept.descriptions);
-  EXPECT_EQ(song.speed, kept.speed);
-  EXPECT_EQ(song.songLength, kept.songLength);
-  EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
-  EXPECT_EQ(history.undoRings, keptHistory.undoRings);
-}
-
 class SongFileTest : public ::testing::Test {
  protected:
   fs::path Songs() const { return platform.dataFolder() / "songs"; }
@@ -87,8 +75,31 @@ class SongFileTest : public ::testing::Test {
     return LoadSong(song, history, services());
   }
 
+  // A busy song named "before.dat" with an undo step, remembered for
+  // ExpectKept: what a failed load must leave as it is, the name aside.
+  Song SongToKeep() {
+    Song song = BusySong();
+    song.songName = "before.dat";
+    PushUndo(history, song, 0);
+    kept = song;
+    keptHistory = history;
+    return song;
+  }
+  void ExpectKept(const Song& song) const {
+    EXPECT_EQ(song.columns, kept.columns);
+    EXPECT_EQ(song.positionList, kept.positionList);
+    EXPECT_EQ(song.instrumentTable, kept.instrumentTable);
+    EXPECT_EQ(song.descriptions, kept.descriptions);
+    EXPECT_EQ(song.speed, kept.speed);
+    EXPECT_EQ(song.songLength, kept.songLength);
+    EXPECT_EQ(history.undoIndex, keptHistory.undoIndex);
+    EXPECT_EQ(history.undoRings, keptHistory.undoRings);
+  }
+
   platform::HeadlessPlatform platform;
   UndoHistory history;
+  Song kept;
+  UndoHistory keptHistory;
 };
 
 TEST_F(SongFileTest, NewSongFileIsExactly1675Bytes) {
@@ -310,11 +321,7 @@ TEST_F(SongFileTest, NamesThatLeaveTheSongsFolderAreRefused) {
 }
 
 TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
-  Song song = BusySong();
-  song.songName = "before.dat";
-  PushUndo(history, song, 0);
-  const Song kept = song;
-  const UndoHistory keptHistory = history;
+  Song song = SongToKeep();
 
   // Cancelled: nothing changes, the name included.
   EXPECT_EQ(LoadSong(song, history, services()), "Loading Failed!");
@@ -325,7 +332,48 @@ TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
   for (const char* name : {"empty.dat", "missing.dat"}) {
     EXPECT_EQ(Load(song, String("\\data\\songs\\") + name), "Loading Failed!");
     EXPECT_EQ(song.songName, name);
-    ExpectSongAndUndoAsBefore(song, kept, history, keptHistory);
+    ExpectKept(song);
+  }
+}
+
+// A FIFO picked as a song would wait for a writer for good: what is not a
+// regular file fails at once, as an unreadable file, and is not saved over.
+TEST_F(SongFileTest, SpecialFilesPickedAsSongsFailAtOnce) {
+  Song song = SongToKeep();
+  const auto special = testfiles::MakeSpecialFiles(Songs(), ".dat");
+  const std::vector<fs::path> fifos = {Songs() / special[0].name};
+
+  for (const auto& file : special) {
+    const String name = String::FromUtf8(file.name);
+    String loaded;
+    String saved;
+    const bool returned = testfiles::ReturnsWithoutWaiting(fifos, [&] {
+      loaded = Load(song, "\\data\\songs\\" + name);
+      saved = SaveSong(NewSong(), name, 0, services());
+    });
+    EXPECT_TRUE(returned) << file.kind << " was waited on";
+    EXPECT_EQ(loaded, "Loading Failed!") << file.kind;
+    EXPECT_EQ(song.songName, name) << file.kind;
+    ExpectKept(song);
+    EXPECT_EQ(saved, "Saving Failed!") << file.kind;
+  }
+  EXPECT_TRUE(fs::is_fifo(Songs() / special[0].name));
+  EXPECT_EQ(FolderEntries(Songs()).size(), special.size()) << "nothing written";
+}
+
+// The clean-up at the next start would delete a song named as a temporary of
+// an ended process; no such name is saved, in any folder.
+TEST_F(SongFileTest, NamesOfTemporariesAreNotSaved) {
+  fs::create_directories(Songs() / "sub");
+  for (const char* name : {".my.tmp-3999999-0", "sub\\.a.dat.tmp-1-12"}) {
+    EXPECT_EQ(SaveSong(NewSong(), name, 0, services()), "Saving Failed!") << name;
+  }
+  EXPECT_EQ(FolderEntries(Songs()), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(FolderEntries(Songs() / "sub").empty());
+  // Names merely like them save, also in a folder named as a temporary.
+  fs::create_directories(Songs() / ".a.tmp-1-0");
+  for (const char* name : {".my.tmp-3999999-0.dat", ".my.tmp-0-0", ".tmp-1-0", ".a.tmp-1-0\\x"}) {
+    EXPECT_EQ(SaveSong(NewSong(), name, 0, services()), "File Saved...") << name;
   }
 }
 
@@ -335,11 +383,7 @@ TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
   Song slow = NewSong();
   slow.speed = 9;
   ASSERT_EQ(SaveSong(slow, "song.dat", 0, services()), "File Saved...");
-  Song song = BusySong();
-  song.songName = "before.dat";
-  PushUndo(history, song, 0);
-  const Song kept = song;
-  const UndoHistory keptHistory = history;
+  Song song = SongToKeep();
 
   const struct {
     const char* name;
@@ -357,7 +401,7 @@ TEST_F(SongFileTest, SongFilesOver64MiBAreRefusedUnread) {
     EXPECT_EQ(song.songName, c.name);
     fs::remove(Songs() / c.name);
     if (c.size > MAX_SONG_FILE_BYTES) {
-      ExpectSongAndUndoAsBefore(song, kept, history, keptHistory);
+      ExpectKept(song);
     } else {
       EXPECT_EQ(song.speed, 9) << c.name;
       EXPECT_EQ(song.columns, slow.columns) << c.name;

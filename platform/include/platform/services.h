@@ -48,13 +48,16 @@ class Files {
   virtual ~Files() = default;
   virtual std::filesystem::path Resolve(const String& path) const = 0;
   // The whole file decoded to 16-bit units (see DecodeText); the empty text
-  // when the file is missing, unreadable, empty or larger than maxBytes (a
-  // size refused before anything is read).
+  // when the file is missing, unreadable, empty, not a regular file (refused
+  // without waiting) or larger than maxBytes (refused before anything is read).
   virtual String ReadText(const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
-  // The file's bytes; nothing when it cannot be read or is larger than maxBytes.
+  // The file's bytes; nothing when it cannot be read, is not a regular file
+  // or is larger than maxBytes.
   virtual std::optional<std::vector<std::uint8_t>> ReadBytes(
       const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
-  // Null when the file cannot be opened for writing.
+  // Null when the file cannot be opened for writing: also when something
+  // other than a regular file has the name, or the name is one that
+  // RemoveLeftoverTemporaries would take.
   virtual std::unique_ptr<FileStream> OpenWrite(const String& path) = 0;
 
   // A path picked in a file dialog ("\" as separator) relative to a folder of
