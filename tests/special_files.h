@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -20,8 +21,8 @@ struct SpecialFile {
   const char* kind;
 };
 
-// In folder, each named "<kind><extension>": a FIFO, a link to it, a folder
-// and a character device through a link.
+// In folder, each name ending in extension: a FIFO, a link to it, a folder
+// and a character device through a link, in that order.
 inline std::vector<SpecialFile> MakeSpecialFiles(const std::filesystem::path& folder,
                                                  const std::string& extension) {
   namespace fs = std::filesystem;
