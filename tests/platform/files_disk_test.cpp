@@ -11,7 +11,7 @@
 #include "platform/disk_files.h"
 #include "platform/headless.h"
 #include "process_helpers.h"
-#include "special_files.h"
+#include "non_regular_files.h"
 #include "text_printer.h"
 
 namespace platform {
@@ -155,8 +155,8 @@ TEST_F(DiskFilesTest, LeftoverTemporariesGoOnlyWhenTheirProcessHasEnded) {
 // clean-up refuse or pass over whatever is not a regular file, at once.
 TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   const fs::path songs = Data() / "songs";
-  const auto special = testfiles::MakeSpecialFiles(songs, ".dat");
-  const fs::path fifo = songs / special[0].name;
+  const auto nonRegular = testfiles::MakeNonRegularFiles(songs, ".dat");
+  const fs::path fifo = songs / nonRegular[0].name;
   // A FIFO named as a dead process's temporary, and one where a folder is looked for.
   const std::string temporaryFifo = ".a.dat.tmp-" + std::to_string(testfiles::DeadPid()) + "-0";
   ASSERT_EQ(::mkfifo((songs / temporaryFifo).c_str(), 0666), 0);
@@ -164,7 +164,7 @@ TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   const std::vector<fs::path> fifos = {fifo, songs / temporaryFifo, songs / "sub"};
   const std::vector<std::string> before = FolderEntries(songs);
 
-  for (const auto& file : special) {
+  for (const auto& file : nonRegular) {
     const String path = String::FromUtf8("songs/" + file.name);
     const bool returned = testfiles::ReturnsWithoutWaiting(fifos, [&] {
       EXPECT_FALSE(files().ReadBytes(path).has_value()) << file.kind;

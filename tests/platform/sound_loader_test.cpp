@@ -16,7 +16,7 @@
 #include "file_helpers.h"
 #include "platform/headless.h"
 #include "platform/media.h"
-#include "special_files.h"
+#include "non_regular_files.h"
 
 namespace platform {
 namespace {
@@ -335,11 +335,11 @@ TEST(LoadSound, ChoosesTheDecoderByExtensionAndFailsQuietly) {
 // never waits for a writer.
 TEST(LoadSound, WhatIsNotARegularFileGivesNoSampleAtOnce) {
   HeadlessPlatform platform;
-  const auto special = testfiles::MakeSpecialFiles(platform.dataFolder() / "wav", ".wav");
-  for (const auto& file : special) {
+  const auto nonRegular = testfiles::MakeNonRegularFiles(platform.dataFolder() / "wav", ".wav");
+  for (const auto& file : nonRegular) {
     Sound sound = std::make_shared<SampleData>();  // until the load answers
     const bool returned = testfiles::ReturnsWithoutWaiting(
-        {platform.dataFolder() / "wav" / special[0].name},
+        {platform.dataFolder() / "wav" / nonRegular[0].name},
         [&] { sound = LoadSound(platform.files, String::FromUtf8("wav/" + file.name)); });
     EXPECT_TRUE(returned) << file.kind << " was waited on";
     EXPECT_EQ(sound, nullptr) << file.kind;

@@ -9,7 +9,7 @@
 #include "file_helpers.h"
 #include "platform/headless.h"
 #include "song/note_codes.h"
-#include "special_files.h"
+#include "non_regular_files.h"
 #include "text_printer.h"
 
 namespace song {
@@ -338,12 +338,12 @@ TEST_F(SongFileTest, FailedLoadsKeepTheSong) {
 
 // A FIFO picked as a song would wait for a writer for good: what is not a
 // regular file fails at once, as an unreadable file, and is not saved over.
-TEST_F(SongFileTest, SpecialFilesPickedAsSongsFailAtOnce) {
+TEST_F(SongFileTest, NonRegularFilesPickedAsSongsFailAtOnce) {
   Song song = SongToKeep();
-  const auto special = testfiles::MakeSpecialFiles(Songs(), ".dat");
-  const std::vector<fs::path> fifos = {Songs() / special[0].name};
+  const auto nonRegular = testfiles::MakeNonRegularFiles(Songs(), ".dat");
+  const std::vector<fs::path> fifos = {Songs() / nonRegular[0].name};
 
-  for (const auto& file : special) {
+  for (const auto& file : nonRegular) {
     const String name = String::FromUtf8(file.name);
     String loaded;
     String saved;
@@ -357,8 +357,8 @@ TEST_F(SongFileTest, SpecialFilesPickedAsSongsFailAtOnce) {
     ExpectKept(song);
     EXPECT_EQ(saved, "Saving Failed!") << file.kind;
   }
-  EXPECT_TRUE(fs::is_fifo(Songs() / special[0].name));
-  EXPECT_EQ(FolderEntries(Songs()).size(), special.size()) << "nothing written";
+  EXPECT_TRUE(fs::is_fifo(Songs() / nonRegular[0].name));
+  EXPECT_EQ(FolderEntries(Songs()).size(), nonRegular.size()) << "nothing written";
 }
 
 // The clean-up at the next start would delete a song named as a temporary of

@@ -16,17 +16,17 @@
 
 namespace testfiles {
 
-struct SpecialFile {
+struct NonRegularFile {
   std::string name;
   const char* kind;
 };
 
 // In folder, each name ending in extension: a FIFO, a link to it, a folder
 // and a character device through a link, in that order.
-inline std::vector<SpecialFile> MakeSpecialFiles(const std::filesystem::path& folder,
+inline std::vector<NonRegularFile> MakeNonRegularFiles(const std::filesystem::path& folder,
                                                  const std::string& extension) {
   namespace fs = std::filesystem;
-  std::vector<SpecialFile> files = {{"fifo" + extension, "a FIFO"},
+  std::vector<NonRegularFile> files = {{"fifo" + extension, "a FIFO"},
                                     {"fifo-link" + extension, "a link to a FIFO"},
                                     {"folder" + extension, "a folder"},
                                     {"device-link" + extension, "a character device, linked"}};
