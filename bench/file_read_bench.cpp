@@ -69,7 +69,7 @@ void PeakOfRead(benchmark::State& state, Read read) {
 
 void BM_ReadBytesPeak(benchmark::State& state) {
   PeakOfRead(state, [](platform::DiskFiles& files) {
-    const auto bytes = files.ReadBytes("big.dat");
+    const auto bytes = files.ReadBytes("big.dat", FILE_BYTES);
     return bytes && bytes->size() == FILE_BYTES;
   });
 }
@@ -77,7 +77,7 @@ BENCHMARK(BM_ReadBytesPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadTextPeak(benchmark::State& state) {
   PeakOfRead(state, [](platform::DiskFiles& files) {
-    return static_cast<std::uintmax_t>(files.ReadText("big.dat").Length()) == FILE_BYTES;
+    return static_cast<std::uintmax_t>(files.ReadText("big.dat", FILE_BYTES).Length()) == FILE_BYTES;
   });
 }
 BENCHMARK(BM_ReadTextPeak)->Unit(benchmark::kMillisecond)->Iterations(3);

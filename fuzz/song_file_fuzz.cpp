@@ -1,5 +1,5 @@
-// The song file, read both ways a file is read: the player's (ParseSongText
-// on the text) and the editor's (LoadSong through the file dialog). Whatever
+// The song file, read both ways a file is read: the player's (ReadSongFile)
+// and the editor's (LoadSong through the file dialog). Whatever
 // the editor loads must survive saving: its length, speed and positions come
 // back, and save, load and save again gives the same text.
 #include <cstdint>
@@ -61,7 +61,8 @@ struct Editor {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Editor editor;
   const String text = platform::DecodeText(std::vector<std::uint8_t>(data, data + size));
-  if (!text.Empty()) song::ParseSongText(text);
+  editor.files.text = text;
+  song::ReadSongFile(editor.files, "songs/tmp.dat");
 
   const auto loaded = editor.Load(text);
   if (!loaded) return 0;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -230,7 +231,14 @@ std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path
   }
   // One buffer of the size the file has when opened, never grown: a file that
   // grows meanwhile is read up to that size, one that shrinks up to its end.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  // A file that memory cannot hold is as unreadable as a damaged one.
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -249,7 +257,12 @@ std::optional<std::vector<std::uint8_t>> DiskFiles::ReadBytes(const String& path
 
 String DiskFiles::ReadText(const String& path, std::uint64_t maxBytes) {
   const auto bytes = ReadBytes(path, maxBytes);
-  return bytes ? DecodeText(*bytes) : String();
+  if (!bytes) return String();
+  try {
+    return DecodeText(*bytes);
+  } catch (const std::bad_alloc&) {
+    return String();
+  }
 }
 
 std::unique_ptr<FileStream> DiskFiles::OpenWrite(const String& path) {

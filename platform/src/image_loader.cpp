@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "platform/media.h"
 #include "platform/services.h"
@@ -25,6 +26,14 @@ constexpr std::uint32_t kMaxSide = 4096;
 // chunks and all that libspng keeps of them together. No palette, colour
 // profile or text a picture here needs comes near it.
 constexpr std::size_t kMaxChunkBytes = 1024u * 1024u;
+
+// Each row of the largest picture the decoder accepts, 16 bits per RGBA
+// component, stored in zlib blocks of at most 65535 bytes with 5 bytes each.
+constexpr std::uint64_t kLargestStoredRowBytes = 1 + kMaxSide * 8;
+constexpr std::uint64_t kLargestStoredPixelBytes =
+    kMaxSide * kLargestStoredRowBytes / 65535 * 5 + kMaxSide * kLargestStoredRowBytes + 5;
+static_assert(MAX_IMAGE_FILE_BYTES >= kLargestStoredPixelBytes + 8 * 1024 * 1024,
+              "the largest stored picture, with its chunks, fits under the read bound");
 
 std::uint8_t Premultiply(std::uint8_t component, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((component * alpha + 127) / 255);
@@ -114,9 +123,13 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
 }
 
 Image LoadImage(Files& files, const String& path) {
-  const auto bytes = files.ReadBytes(path);
+  const auto bytes = files.ReadBytes(path, MAX_IMAGE_FILE_BYTES);
   if (!bytes) return nullptr;
-  return DecodeImage(*bytes);
+  try {
+    return DecodeImage(*bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 Font LoadFont(Files& files, const String& path) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 
 // Limits that no sample of a tracker comes near; anything beyond them is a
 // damaged or hostile file, refused before memory is taken for it.
-constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxFileBytes = MAX_SAMPLE_FILE_BYTES;
 constexpr std::size_t kMaxFrames = 16u * 1024u * 1024u;  // over 5 minutes at 48 kHz
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
@@ -217,9 +218,13 @@ Sound LoadSound(Files& files, const String& path) {
   const std::string name = path.ToUtf8();
   const std::string ext = LowerExtension(name);
   if (ext != "wav" && ext != "ogg") return nullptr;
-  auto bytes = files.ReadBytes(path);
+  const auto bytes = files.ReadBytes(path, MAX_SAMPLE_FILE_BYTES);
   if (!bytes) return nullptr;
-  return ext == "wav" ? DecodeWav(*bytes, name) : DecodeOggVorbis(*bytes, name);
+  try {
+    return ext == "wav" ? DecodeWav(*bytes, name) : DecodeOggVorbis(*bytes, name);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // namespace platform

@@ -48,12 +48,12 @@ nebbPlay::nebbPlay(platform::Services& services) : services_(&services) {}
 String nebbPlay::LoadSongFile(const String& path) {
   // The waveforms load first, whether or not the song file can be read.
   waveforms = LoadWaveformSet(services_->files);
-  const String data = services_->files.ReadText(path);
-  if (data.Empty()) return song::STATUS_LOADING_FAILED;
-
-  // The song library's reader: units past the end of a damaged file read 0.
-  // Only the player's copy changes; the descriptions are not kept.
-  const song::SongFileData file = song::ParseSongText(data);
+  // The song library's reader, bounded as the editor's load is: units past
+  // the end of a damaged file read 0. Only the player's copy changes; the
+  // descriptions are not kept.
+  const std::optional<song::SongFileData> read = song::ReadSongFile(services_->files, path);
+  if (!read) return song::STATUS_LOADING_FAILED;
+  const song::SongFileData& file = *read;
   songLength = file.lengthPositions * song::PAGE_ROWS;
   speed = file.speed;
   for (int c = 0; c < CHANNELS; ++c) {

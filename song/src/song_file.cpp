@@ -1,6 +1,7 @@
 #include "song/song_file.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace song {
@@ -159,6 +160,18 @@ String SaveSong(const Song& song, const String& name, int askConfirm,
   return STATUS_FILE_SAVED;
 }
 
+std::optional<SongFileData> ReadSongFile(platform::Files& files, const String& path) {
+  const String text = files.ReadText(path, MAX_SONG_FILE_BYTES);
+  if (text.Empty()) return std::nullopt;
+  // The columns of a damaged file may be far longer than a song's: a text
+  // that memory cannot hold as a song is as unreadable as a damaged one.
+  try {
+    return ParseSongText(text);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 String LoadSong(Song& song, UndoHistory& history, platform::Services& services) {
   const String path = services.dialogs.OpenFile("Select a File from DATA/SONGS/ to Load!",
                                                 "SongData:dat", "data/songs/");
@@ -167,11 +180,10 @@ String LoadSong(Song& song, UndoHistory& history, platform::Services& services) 
   const String name = NameFromDialogPath(path, services.files);
   // The input line shows the chosen name even when the read then fails.
   song.songName = name;
-  // A larger file is refused unread, as an unreadable one.
-  const String text = services.files.ReadText(SONGS_FOLDER + name, MAX_SONG_FILE_BYTES);
-  if (text.Empty()) return STATUS_LOADING_FAILED;
+  const std::optional<SongFileData> read = ReadSongFile(services.files, SONGS_FOLDER + name);
+  if (!read) return STATUS_LOADING_FAILED;
 
-  SongFileData data = ParseSongText(text);
+  const SongFileData& data = *read;
   song.songLength = PAGE_ROWS * data.lengthPositions;
   song.speed = data.speed;
   for (int k = 0; k < COLUMN_COUNT; ++k) {

@@ -23,6 +23,9 @@ using testfiles::FileBytes;
 using testfiles::FolderEntries;
 using testfiles::WriteBytes;
 
+// Larger than every file these tests read.
+constexpr std::uint64_t kBound = 1 << 20;
+
 class DiskFilesTest : public ::testing::Test {
  protected:
   fs::path Data() const { return platform.dataFolder(); }
@@ -63,14 +66,14 @@ TEST_F(DiskFilesTest, ReadsWholeFiles) {
   WriteBytes(Data() / "songs" / "sub" / "a.dat", {'K', 0xC3, 0xBC, '\r', '\n'});
   WriteBytes(Data() / "songs" / "empty.dat", {});
 
-  EXPECT_EQ(files().ReadText("mallowin://data/songs/sub\\a.dat").View(),
+  EXPECT_EQ(files().ReadText("mallowin://data/songs/sub\\a.dat", kBound).View(),
             std::u16string_view(u"K\u00fc\r\n"));
-  EXPECT_EQ(files().ReadBytes("songs/sub/a.dat"), (Bytes{'K', 0xC3, 0xBC, '\r', '\n'}));
-  EXPECT_TRUE(files().ReadText("songs/empty.dat").Empty());
-  EXPECT_EQ(files().ReadBytes("songs/empty.dat"), Bytes{});
+  EXPECT_EQ(files().ReadBytes("songs/sub/a.dat", kBound), (Bytes{'K', 0xC3, 0xBC, '\r', '\n'}));
+  EXPECT_TRUE(files().ReadText("songs/empty.dat", kBound).Empty());
+  EXPECT_EQ(files().ReadBytes("songs/empty.dat", kBound), Bytes{});
   for (const char* nothing : {"songs/missing.dat", "songs", "songs/sub", "http://x/a.dat"}) {
-    EXPECT_TRUE(files().ReadText(nothing).Empty()) << nothing;
-    EXPECT_FALSE(files().ReadBytes(nothing).has_value()) << nothing;
+    EXPECT_TRUE(files().ReadText(nothing, kBound).Empty()) << nothing;
+    EXPECT_FALSE(files().ReadBytes(nothing, kBound).has_value()) << nothing;
   }
 }
 
@@ -167,8 +170,8 @@ TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   for (const auto& file : nonRegular) {
     const String path = String::FromUtf8("songs/" + file.name);
     const bool returned = testfiles::ReturnsWithoutWaiting(fifos, [&] {
-      EXPECT_FALSE(files().ReadBytes(path).has_value()) << file.kind;
-      EXPECT_TRUE(files().ReadText(path, 1 << 20).Empty()) << file.kind;
+      EXPECT_FALSE(files().ReadBytes(path, kBound).has_value()) << file.kind;
+      EXPECT_TRUE(files().ReadText(path, kBound).Empty()) << file.kind;
       EXPECT_EQ(files().OpenWrite(path), nullptr) << file.kind;
     });
     EXPECT_TRUE(returned) << file.kind << " was waited on";
@@ -177,7 +180,7 @@ TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     files().RemoveLeftoverTemporaries("songs/");
     files().RemoveLeftoverTemporaries("songs/sub\\");
     EXPECT_EQ(files().OpenWrite("songs/sub/a.dat"), nullptr);
-    EXPECT_FALSE(files().ReadBytes("songs/sub/a.dat").has_value());
+    EXPECT_FALSE(files().ReadBytes("songs/sub/a.dat", kBound).has_value());
   });
   EXPECT_TRUE(returned) << "the clean-up or a path through a FIFO waited";
   EXPECT_EQ(FolderEntries(songs), before);
@@ -186,8 +189,8 @@ TEST_F(DiskFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   // A link to a regular file still reads.
   WriteBytes(songs / "song.dat", {'K', 'O', 'V', '1'});
   fs::create_symlink("song.dat", songs / "song-link.dat");
-  EXPECT_EQ(files().ReadBytes("songs/song-link.dat"), (Bytes{'K', 'O', 'V', '1'}));
-  EXPECT_EQ(files().ReadText("songs/song-link.dat"), "KOV1");
+  EXPECT_EQ(files().ReadBytes("songs/song-link.dat", kBound), (Bytes{'K', 'O', 'V', '1'}));
+  EXPECT_EQ(files().ReadText("songs/song-link.dat", kBound), "KOV1");
 }
 
 TEST_F(DiskFilesTest, APickedPathIsNamedFromAFolderOfTheDataFolder) {

@@ -18,9 +18,9 @@ class DiskFiles : public Files {
   explicit DiskFiles(std::filesystem::path dataFolder);
 
   std::filesystem::path Resolve(const String& path) const override;
-  String ReadText(const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) override;
-  std::optional<std::vector<std::uint8_t>> ReadBytes(
-      const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) override;
+  String ReadText(const String& path, std::uint64_t maxBytes) override;
+  std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path,
+                                                     std::uint64_t maxBytes) override;
   std::unique_ptr<FileStream> OpenWrite(const String& path) override;
   String NameInFolder(const String& folder, const String& pickedPath) const override;
   void RemoveLeftoverTemporaries(const String& folder) override;

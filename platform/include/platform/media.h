@@ -44,8 +44,17 @@ struct FontData {
 };
 using Font = std::shared_ptr<const FontData>;
 
-// Loading never reports a failure: a missing, unreadable, truncated or
-// unsupported file gives an empty reference.
+// The largest files the loaders read; a larger one is refused unread, as a
+// damaged one. A sample is also refused past 16 Mi frames, so no WAV that
+// decodes comes near its bound. A picture's bound holds the largest PNG the
+// decoder accepts, 4096 x 4096 at 16 bits per RGBA component, stored without
+// compression, with room to spare for its chunks.
+inline constexpr std::uint64_t MAX_SAMPLE_FILE_BYTES = 64u * 1024u * 1024u;
+inline constexpr std::uint64_t MAX_IMAGE_FILE_BYTES = 144u * 1024u * 1024u;
+
+// Loading never reports a failure: a missing, unreadable, truncated,
+// unsupported or oversized file, or one that memory cannot hold, gives an
+// empty reference.
 Sound LoadSound(Files& files, const String& path);  // .wav (PCM 8/16 bit) or .ogg, by extension
 Image LoadImage(Files& files, const String& path);  // PNG, at most 4096 x 4096
 Font LoadFont(Files& files, const String& path);    // a 96-glyph strip image

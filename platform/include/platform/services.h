@@ -43,18 +43,20 @@ class FileStream {
 // separate folders.
 class Files {
  public:
-  static constexpr std::uint64_t NO_SIZE_LIMIT = UINT64_MAX;
-
   virtual ~Files() = default;
   virtual std::filesystem::path Resolve(const String& path) const = 0;
+  // Every read names the largest file it takes: whatever lies in the data
+  // folder, a file over the bound is refused before anything is read, so no
+  // file decides how much memory a read takes.
+  //
   // The whole file decoded to 16-bit units (see DecodeText); the empty text
   // when the file is missing, unreadable, empty, not a regular file (refused
-  // without waiting) or larger than maxBytes (refused before anything is read).
-  virtual String ReadText(const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
-  // The file's bytes; nothing when it cannot be read, is not a regular file
-  // or is larger than maxBytes.
-  virtual std::optional<std::vector<std::uint8_t>> ReadBytes(
-      const String& path, std::uint64_t maxBytes = NO_SIZE_LIMIT) = 0;
+  // without waiting), larger than maxBytes, or when memory for it runs out.
+  virtual String ReadText(const String& path, std::uint64_t maxBytes) = 0;
+  // The file's bytes; nothing when it cannot be read, is not a regular file,
+  // is larger than maxBytes or does not fit in memory.
+  virtual std::optional<std::vector<std::uint8_t>> ReadBytes(const String& path,
+                                                             std::uint64_t maxBytes) = 0;
   // Null when the file cannot be opened for writing: also when something
   // other than a regular file has the name, or the name is one that
   // RemoveLeftoverTemporaries would take.

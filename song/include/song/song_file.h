@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/services.h"
 #include "song/song.h"
@@ -55,6 +56,12 @@ inline constexpr const char* STATUS_SAVING_FAILED = "Saving Failed!";
 inline constexpr const char* STATUS_FILE_SAVED = "File Saved...";
 inline constexpr const char* STATUS_LOADING_FAILED = "Loading Failed!";
 inline constexpr const char* STATUS_FILE_LOADED = "File Loaded...";
+
+// The song file at a path of the data folder, read and parsed, for the
+// editor's load and the player alike; nothing when the file cannot be read,
+// is empty, is larger than MAX_SONG_FILE_BYTES (refused unread) or does not
+// fit in memory.
+std::optional<SongFileData> ReadSongFile(platform::Files& files, const String& path);
 
 // Writes "mallowin://data/songs/" + name; askConfirm != 0 asks first. Before
 // writing, removes the temporaries of killed saves in the songs folder and in
