@@ -24,6 +24,25 @@ inline void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
+// The bytes this process's read calls took while fn ran ("rchar" of
+// /proc/self/io, which counts what came from the page cache too): whether a
+// loader read a file or refused it unread.
+template <typename Fn>
+std::uint64_t BytesReadBy(Fn&& fn) {
+  const auto readSoFar = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return std::uint64_t{0};
+  };
+  const std::uint64_t before = readSoFar();
+  fn();
+  return readSoFar() - before;
+}
+
 // Every file of a folder, temporary files included, sorted by name.
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::vector<std::string> names;

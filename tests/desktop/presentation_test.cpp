@@ -264,22 +264,36 @@ int CountXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+struct Size {
+  int width, height;
+};
+
+// At most 1000 x 800, as far as the screen reaches from where the window
+// sits: a window reaching beyond the screen cannot be read back.
+Size LargerSizeOnScreen(Display* display, Window window) {
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  const Screen* screen = DefaultScreenOfDisplay(display);
+  return {std::min(1000, WidthOfScreen(screen) - std::max(x, 0)),
+          std::min(800, HeightOfScreen(screen) - std::max(y, 0))};
+}
+
 // Window managers that ignore the size hints, and scripts, give the window
 // other sizes; the X server must refuse nothing either way.
 TEST(CanvasPresenterTest, AWindowOfAnotherSizeShowsTheCanvasUnscaledAtItsTopLeftAndBlackBeyond) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
   ASSERT_TRUE(glfwInit());
   Display* display = glfwGetX11Display();
-  struct Size {
-    int width, height;
-  };
-  const Size sizes[] = {{641, 475}, {1000, 800}, {320, 200}, {640, 476}, {640, 475}};
   for (const bool copy : {true, false}) {
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     GLFWwindow* window =
         glfwCreateWindow(Canvas::kWidth, Canvas::kHeight, "presenter", nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     glfwMakeContextCurrent(window);
+    const Size larger = LargerSizeOnScreen(display, glfwGetX11Window(window));
+    const Size sizes[] = {{641, 475}, larger, {320, 200}, {640, 476}, {640, 475}};
     // After the window: GLFW puts Xlib's default handler back when it makes one.
     xErrors = 0;
     const XErrorHandler previous = XSetErrorHandler(CountXError);
@@ -312,8 +326,8 @@ TEST(CanvasPresenterTest, AWindowOfAnotherSizeShowsTheCanvasUnscaledAtItsTopLeft
       // Sizes that follow each other faster than the frames: the window grew,
       // that event was polled, and the server shrank it again before the
       // presentation, whose copy must not ask for the size of the event.
-      XResizeWindow(display, glfwGetX11Window(window), 1000, 800);
-      ASSERT_TRUE(presented.WaitForSize(1000, 800, false));
+      XResizeWindow(display, glfwGetX11Window(window), larger.width, larger.height);
+      ASSERT_TRUE(presented.WaitForSize(larger.width, larger.height, false));
       XResizeWindow(display, glfwGetX11Window(window), 320, 200);
       XSync(display, False);
       presenter.Present(canvas);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_helpers.h"
 #include "player_fixture.h"
 
 namespace player_test {
@@ -151,6 +152,39 @@ TEST_F(PlayerLoadTest, MissingOrEmptyFileFailsButLoadsTheWaveforms) {
     EXPECT_THAT(starts, IsEmpty());
     EXPECT_EQ(p.songLength, 32);
     EXPECT_TRUE(p.volumeColumn[3].Empty());
+  }
+}
+
+// The song file is read as the editor's load reads one: a file over the
+// bound is refused without a byte read and leaves a silent player, as a
+// damaged one does; one at the bound is read whole and plays.
+TEST_F(PlayerLoadTest, ASongFileOverItsBoundIsRefusedUnreadAndOneAtItPlays) {
+  SetInstrument(1, {});
+  Cells(1, 0, u'i', u'8', u'1');
+  ASSERT_EQ(SaveSong(tune, "tmp.dat", 0, hp.services()), song::STATUS_FILE_SAVED);
+  const std::filesystem::path file = hp.dataFolder() / "songs" / "tmp.dat";
+  // The waveforms, which every load reads first, are far below this.
+  constexpr std::uint64_t kUnread = 1 << 20;
+  for (const bool over : {true, false}) {
+    SCOPED_TRACE(over ? "over the bound" : "at the bound");
+    std::filesystem::resize_file(file, song::MAX_SONG_FILE_BYTES + (over ? 1 : 0));
+    player::nebbPlay p(hp.services());
+    String loaded;
+    const std::uint64_t read =
+        testfiles::BytesReadBy([&] { loaded = p.LoadSongFile("songs/tmp.dat"); });
+    EXPECT_EQ(loaded, over ? "Loading Failed!" : "1");
+    if (over) {
+      EXPECT_LT(read, kUnread);
+    } else {
+      EXPECT_GE(read, song::MAX_SONG_FILE_BYTES);
+    }
+    p.StopPlayback();
+    hp.channels.ops.clear();
+    std::vector<std::string> starts;
+    for (int i = 0; i < 4; ++i) {
+      for (const std::string& s : Starts(Tick(p))) starts.push_back(s);
+    }
+    EXPECT_EQ(starts.empty(), over);
   }
 }
 

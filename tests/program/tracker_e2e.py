@@ -22,6 +22,9 @@ Scenarios:
          hints) and back: the program lives on and prints nothing, the window
          shows the picture unscaled at its top-left and black beyond, and a
          click lands on the control under it at any size.
+  huge   a noise waveform and a button sheet of 1 TiB each (sparse files) in the
+         data folder: the program starts, draws, writes "tmp.dat" and plays at
+         F1, stays under 300 MB resident and exits with 0.
 
 Needs DISPLAY (run it under xvfb-run), xdotool, ImageMagick, zenity.
 """
@@ -424,8 +427,65 @@ def scenario_sizes(args, work):
         t.kill()
 
 
+# ---- huge files ---------------------------------------------------------
+
+TIB = 1 << 40
+RESIDENT_LIMIT_KB = 300 * 1024
+
+
+def peak_resident_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise Failure("no VmHWM in /proc/<pid>/status")
+
+
+def scenario_huge(args, work):
+    # A data folder whose noise waveform and button sheet are sparse 1 TiB
+    # files: both are refused unread, as damaged ones are.
+    data = os.path.join(work, "app", "data")
+    wav = os.path.join(data, "wav")
+    os.makedirs(wav)
+    for name in os.listdir(os.path.join(args.data, "wav")):
+        os.symlink(os.path.join(args.data, "wav", name), os.path.join(wav, name))
+    for path in (os.path.join(wav, "hnoise.wav"), os.path.join(data, "button1.png")):
+        if os.path.lexists(path):
+            os.remove(path)
+        with open(path, "wb") as f:
+            f.truncate(TIB)
+    t = Tracker(args.program, args.closer, work, args.data)
+    tmp = os.path.join(t.songs, "tmp.dat")
+    t.start()
+    try:
+        t.wait_status("Standby...")
+        print("ok: started and drew its screen with a 1 TiB sample and button sheet")
+        s = Session(t, kov1.EditorModel())
+        s.edit_toggle()
+        s.note("w")
+        t.send_key("F1")
+        expected_tmp = s.m.play_from_start()
+        wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
+        check_file(tmp, expected_tmp, "songs/tmp.dat after F1")
+        t.wait_status("Playing...", settle=False)
+        time.sleep(1)
+        if not t.alive():
+            raise Failure("the program ended during playback")
+        t.send_key("F1")
+        s.m.stop()
+        t.wait_status("Standby...")
+        print("ok: F1 wrote tmp.dat, played and stopped")
+        peak = peak_resident_kb(t.process.pid)
+        if peak > RESIDENT_LIMIT_KB:
+            raise Failure(f"peak resident memory {peak // 1024} MB, over 300 MB")
+        print(f"ok: peak resident memory {peak // 1024} MB")
+        check_exit(t, t.close_window())
+    finally:
+        t.kill()
+
+
 SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens,
-             "sizes": scenario_sizes}
+             "sizes": scenario_sizes, "huge": scenario_huge}
 
 
 def main():
