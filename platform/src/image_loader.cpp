@@ -27,8 +27,9 @@ constexpr std::uint32_t kMaxSide = 4096;
 // profile or text a picture here needs comes near it.
 constexpr std::size_t kMaxChunkBytes = 1024u * 1024u;
 
-// Each row of the largest picture the decoder accepts, 16 bits per RGBA
-// component, stored in zlib blocks of at most 65535 bytes with 5 bytes each.
+// The pixel data of the largest picture the decoder accepts, 16 bits per
+// RGBA component, stored uncompressed: each row is a filter byte and the
+// pixels, and zlib adds 5 bytes of header to every 65535 bytes stored.
 constexpr std::uint64_t kLargestStoredRowBytes = 1 + kMaxSide * 8;
 constexpr std::uint64_t kLargestStoredPixelBytes =
     kMaxSide * kLargestStoredRowBytes / 65535 * 5 + kMaxSide * kLargestStoredRowBytes + 5;
