@@ -77,7 +77,8 @@ BENCHMARK(BM_ReadBytesPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadTextPeak(benchmark::State& state) {
   PeakOfRead(state, [](platform::DiskFiles& files) {
-    return static_cast<std::uintmax_t>(files.ReadText("big.dat", FILE_BYTES).Length()) == FILE_BYTES;
+    return static_cast<std::uintmax_t>(files.ReadText("big.dat", FILE_BYTES).Length()) ==
+           FILE_BYTES;
   });
 }
 BENCHMARK(BM_ReadTextPeak)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -24,12 +24,12 @@ struct NonRegularFile {
 // In folder, each name ending in extension: a FIFO, a link to it, a folder
 // and a character device through a link, in that order.
 inline std::vector<NonRegularFile> MakeNonRegularFiles(const std::filesystem::path& folder,
-                                                 const std::string& extension) {
+                                                       const std::string& extension) {
   namespace fs = std::filesystem;
   std::vector<NonRegularFile> files = {{"fifo" + extension, "a FIFO"},
-                                    {"fifo-link" + extension, "a link to a FIFO"},
-                                    {"folder" + extension, "a folder"},
-                                    {"device-link" + extension, "a character device, linked"}};
+                                       {"fifo-link" + extension, "a link to a FIFO"},
+                                       {"folder" + extension, "a folder"},
+                                       {"device-link" + extension, "a character device, linked"}};
   fs::create_directories(folder);
   if (::mkfifo((folder / files[0].name).c_str(), 0666) != 0) std::abort();
   fs::create_symlink(files[0].name, folder / files[1].name);

@@ -20,9 +20,9 @@ namespace platform {
 
 namespace {
 
-// Limits that no sample of a tracker comes near; anything beyond them is a
-// damaged or hostile file, refused before memory is taken for it.
-constexpr std::size_t kMaxFileBytes = MAX_SAMPLE_FILE_BYTES;
+// Limits that no sample of a tracker comes near (beside the file size,
+// MAX_SAMPLE_FILE_BYTES); anything beyond them is a damaged or hostile file,
+// refused before memory is taken for it.
 constexpr std::size_t kMaxFrames = 16u * 1024u * 1024u;  // over 5 minutes at 48 kHz
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
@@ -99,7 +99,7 @@ std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* sou
 }  // namespace
 
 Sound DecodeWav(const std::vector<std::uint8_t>& bytes, std::string name) {
-  if (bytes.size() < 12 || bytes.size() > kMaxFileBytes) return nullptr;
+  if (bytes.size() < 12 || bytes.size() > MAX_SAMPLE_FILE_BYTES) return nullptr;
   if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     return nullptr;
   }
@@ -176,7 +176,7 @@ Sound DecodeWav(const std::vector<std::uint8_t>& bytes, std::string name) {
 }
 
 Sound DecodeOggVorbis(const std::vector<std::uint8_t>& bytes, std::string name) {
-  if (bytes.empty() || bytes.size() > kMaxFileBytes) return nullptr;
+  if (bytes.empty() || bytes.size() > MAX_SAMPLE_FILE_BYTES) return nullptr;
   if (!OggStreamWhole(bytes)) return nullptr;
   MemoryReader reader{&bytes};
   const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};

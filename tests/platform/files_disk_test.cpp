@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "non_regular_files.h"
 #include "platform/disk_files.h"
 #include "platform/headless.h"
 #include "process_helpers.h"
-#include "non_regular_files.h"
 #include "text_printer.h"
 
 namespace platform {

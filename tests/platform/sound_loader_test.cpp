@@ -14,9 +14,9 @@
 
 #include "damaged_media.h"
 #include "file_helpers.h"
+#include "non_regular_files.h"
 #include "platform/headless.h"
 #include "platform/media.h"
-#include "non_regular_files.h"
 #include "wav_fixtures.h"
 
 namespace platform {

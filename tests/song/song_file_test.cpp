@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "non_regular_files.h"
 #include "platform/headless.h"
 #include "song/note_codes.h"
-#include "non_regular_files.h"
 #include "text_printer.h"
 
 namespace song {
