@@ -25,7 +25,7 @@ int SoundEngine::StartEditor() {
   waves = player::LoadWaveformSet(services.files);
 
   song.columns = song::NewSongColumns();
-  // Slots 0 to 15 hold the new song, so an undo before any edit restores it.
+  // The new song is the oldest snapshot: undo goes back to it and no further.
   song::SeedUndo(undo, song);
 
   cursorColumn = 1;

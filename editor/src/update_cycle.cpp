@@ -1,6 +1,7 @@
 #include "editor/hit_tests.h"
 #include "editor/sound_engine.h"
 #include "player/nebb_play.h"
+#include "song/note_codes.h"
 #include "song/song_file.h"
 
 namespace editor {
@@ -53,15 +54,21 @@ int SoundEngine::UpdateEditor() {
   return 0;
 }
 
-// Drives the play marker and the level meters only; it reads no cells, so an
-// end-of-pattern cell that the player honours leaves it behind the sound.
+// Drives the play marker, the followed page and the level meters. It leaves a
+// pattern where the player does, after a row with an end cell in any channel,
+// so that all three stay with the sound. The player's copy of the cells
+// decides: an undo while playing changes only the editor's.
 void SoundEngine::TickSequencer() {
   if (tick != song.speed - 1) {
     tick += 1;
     return;
   }
+  bool patternEnds = false;
+  for (const String& column : player->noteColumn) {
+    if (song::KeyCode(column, rowBase + row) == song::CODE_END) patternEnds = true;
+  }
   row += 1;
-  if (row == song::PAGE_ROWS) {
+  if (patternEnds || row == song::PAGE_ROWS) {
     position += 1;
     // An equality test, like the player's: a start past the song's end plays on.
     if (position == song.songLength / song::PAGE_ROWS) position = 0;

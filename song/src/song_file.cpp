@@ -91,9 +91,32 @@ SongFileData ParseSongText(const String& text) {
   return data;
 }
 
+namespace {
+
+// The highest pattern whose cells differ from a new song's in any column; -1
+// when every cell is still empty.
+int HighestPatternInUse(const Song& song) {
+  int highest = -1;
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    const std::u16string_view column = song.columns[k].View();
+    const std::size_t last = column.substr(0, COLUMN_CELLS).find_last_not_of(EmptyCell(k));
+    if (last != std::u16string_view::npos) {
+      highest = std::max(highest, static_cast<int>(last) / PAGE_ROWS);
+    }
+  }
+  return highest;
+}
+
+}  // namespace
+
 String BuildSongText(const Song& song) {
   int largest = 0;
   for (int entry : song.positionList) largest = std::max(largest, entry);
+  // A pattern that holds notes is kept even when no position names it (yet):
+  // the user may be writing it ahead, or took its position out; a count from
+  // the position list alone silently dropped it. The readers take P from the
+  // file, so such a file reads back whole anywhere.
+  largest = std::max(largest, HighestPatternInUse(song));
   // The columns hold 256 patterns, so no more are stored. Only a damaged file
   // brings an entry above 255; it is still written as it is, and a reader
   // finds that position's cells outside the columns. Following such an entry

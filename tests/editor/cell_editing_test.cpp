@@ -314,16 +314,18 @@ TEST_F(CellEditingTest, UndoInterplay) {
 
   song::UndoEdit(engine.undo, engine.song);
   EXPECT_EQ(Columns(), first) << "without the volume digit, the transpose and the delete";
-  song::UndoEdit(engine.undo, engine.song);
-  EXPECT_EQ(Columns(), first) << "the first entry wrote slot 1, the floor";
 
-  // A new entry after the undo writes the slot above the one put back.
+  // A new entry after the undo goes on from the snapshot put back.
   engine.cursorRow = 10;
   const auto third = after([&] { Type('e'); });
   EXPECT_EQ(engine.undo.undoIndex, 2);
   EXPECT_NE(third, second);
   song::UndoEdit(engine.undo, engine.song);
   EXPECT_EQ(Columns(), first);
+  song::UndoEdit(engine.undo, engine.song);
+  EXPECT_EQ(Columns(), start) << "the first entry after the start is undone too";
+  song::UndoEdit(engine.undo, engine.song);
+  EXPECT_EQ(Columns(), start) << "the new song is the oldest snapshot";
   EXPECT_NE(first, start);
 }
 

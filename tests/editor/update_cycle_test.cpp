@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "file_helpers.h"
+#include "song/note_codes.h"
 #include "song/song_file.h"
 
 namespace editor {
@@ -209,6 +213,68 @@ TEST_F(UpdateCycleTest, TheSequencerStepsRowsAndWrapsAtTheSongEndAndAtTheListEnd
   Updates(2 * 32);
   EXPECT_EQ(engine.position, 0);
   EXPECT_EQ(engine.rowBase, 0);
+}
+
+// The marker, the followed page and the meters stay with the sound: the
+// editor's counters step a row speed - 1 updates before the player reads it,
+// and must name the same position and row as the player does then, over songs
+// whose patterns end early, in several channels at once and on the last row.
+TEST_F(UpdateCycleTest, TheSequencerLeavesAPatternWhereThePlayerDoes) {
+  std::mt19937 random(25);
+  auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int run = 0; run < 60; ++run) {
+    SCOPED_TRACE(run);
+    song::Song& song = engine.song;
+    song.columns = song::NewSongColumns();
+    song.speed = pick(1, 5);
+    song.songLength = 32 * pick(1, 5);
+    for (int& entry : song.positionList) entry = pick(0, 7);
+    for (int pattern = 0; pattern < 8; ++pattern) {
+      for (int ends = pick(0, 3); ends > 0; --ends) {
+        const int row = pick(0, 4) == 0 ? 31 : pick(0, 31);
+        for (int channel = 1; channel <= 4; ++channel) {
+          if (channel == 1 || pick(0, 2) == 0) {
+            String& column = song.noteColumn(pick(1, 4));
+            column = song::ReplaceChar(column, pattern * 32 + row + 1, "-");
+          }
+        }
+      }
+    }
+    // Now and then a start past the song's end, which plays on.
+    engine.position = pick(0, song.songLength / 32 + 1);
+    Key(kF2);
+    ASSERT_EQ(engine.mode, MODE_PLAYING);
+    const int lag = song.speed - 1;
+    std::vector<std::pair<int, int>> editorAt, playerAt;
+    for (int u = 0; u < 3 * 32 * 5 * song.speed; ++u) {
+      Update();
+      editorAt.emplace_back(engine.position, engine.row);
+      playerAt.emplace_back(engine.player->position, engine.player->row);
+    }
+    for (std::size_t u = 0; u + lag < editorAt.size(); ++u) {
+      ASSERT_EQ(editorAt[u], playerAt[u + lag]) << "update " << u + 1 << " of the playback";
+    }
+    Key(kF2);
+  }
+}
+
+TEST_F(UpdateCycleTest, AnUndoWhilePlayingLeavesTheSequencerWithTheSound) {
+  Key(kSpace);
+  Type({'q'});
+  Type({'-'});  // row 1 ends the pattern
+  Key(kF1);
+  Click(RegionId::kUndo);
+  ASSERT_EQ(song::KeyCode(engine.song.noteColumn(1), 1), song::CODE_EMPTY);
+  int lowest = 0, highest = 0;
+  for (int u = 0; u < 4 * 32 * engine.song.speed; ++u) {
+    Update();
+    lowest = std::min(lowest, engine.row);
+    highest = std::max(highest, engine.row);
+  }
+  EXPECT_EQ(lowest, 0);
+  EXPECT_EQ(highest, 1) << "the player still plays the end cell it loaded";
 }
 
 TEST_F(UpdateCycleTest, F1StopsHomeWhileF2StopsWherePlaybackWas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ Song NewSong() {
 
 // A song whose every saved field differs from a new song's, with units that
 // take one, two and three bytes.
+// Empties every cell past the first p patterns.
+void KeepPatterns(Song& song, int p) {
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    song.columns[k] =
+        song.columns[k].Slice(0, 32 * p) + String::Repeat(EmptyCell(k), COLUMN_CELLS - 32 * p);
+  }
+}
+
 Song BusySong() {
   Song song = NewSong();
   song.songLength = 99 * 32;
@@ -49,6 +58,7 @@ Song BusySong() {
     cells[4] = u'\0';
     song.columns[k] = String(std::move(cells));
   }
+  KeepPatterns(song, 200);
   for (int i = 0; i < INSTRUMENT_TABLE_SIZE; ++i) song.instrumentTable[i] = (i * 37) % 256;
   song.instrumentTable[7] = 0x7FF;
   song.instrumentTable[8] = 0x800;
@@ -155,10 +165,10 @@ TEST_F(SongFileTest, SaveThenLoadRestoresEveryUnit) {
 }
 
 TEST_F(SongFileTest, LayoutDetails) {
-  // Largest position entry 2: P = 3, notes of later patterns are not kept.
+  // Largest position entry 2 and no cells past it: P = 3, as the list says.
   Song song = NewSong();
   song.positionList[40] = 2;
-  song.columns[0] = ReplaceChar(song.columns[0], 3 * 32 + 1, "q");
+  song.columns[0] = ReplaceChar(song.columns[0], 2 * 32 + 1, "q");
   song.descriptions[3] = "lead";
   ASSERT_EQ(SaveSong(song, "p3", 0, services()), "File Saved...");
   const String text = DecodeText(FileBytes(Songs() / "p3"));
@@ -167,7 +177,7 @@ TEST_F(SongFileTest, LayoutDetails) {
 
   Song loaded = NewSong();
   ASSERT_EQ(Load(loaded, "\\data\\songs\\p3"), "File Loaded...");
-  EXPECT_EQ(KeyCode(loaded.columns[0], 3 * 32), CODE_EMPTY);
+  EXPECT_EQ(loaded.columns, song.columns);
   EXPECT_EQ(loaded.descriptions[1], String::Repeat(u' ', 21));
   EXPECT_EQ(loaded.descriptions[2], String::Repeat(u' ', 21));
   EXPECT_EQ(loaded.descriptions[3], "lead                 ");
@@ -178,6 +188,69 @@ TEST_F(SongFileTest, LayoutDetails) {
   ASSERT_EQ(Load(loaded, "\\data\\songs\\p128.dat"), "File Loaded...");
   EXPECT_EQ(loaded.positionList[0], 128);
   EXPECT_EQ(loaded.positionList[40], 2);
+}
+
+// A pattern that holds cells is saved even when no position plays it: a
+// count from the position list alone dropped it while saying "File Saved...".
+TEST_F(SongFileTest, EveryPatternThatIsNamedOrHoldsCellsIsSavedAndReadsBack) {
+  // A note entry's four cells on a song row of channel 1.
+  auto note = [](Song& song, int songRow, const char* key) {
+    const char* cells[] = {key, "8", "1", "2"};
+    for (int part = 0; part < 4; ++part) {
+      String& column = song.columns[4 * part];
+      column = ReplaceChar(column, songRow + 1, cells[part]);
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void(Song&)> edit;
+    int p;
+  } cases[] = {
+      {"notes in pattern 1, which no position plays (position 0 went back to pattern 0)",
+       [&](Song& s) {
+         note(s, 32, "q");
+         note(s, 33, "w");
+         note(s, 34, "e");
+       },
+       2},
+      {"notes at position 0, and in pattern 1 whose position was deleted",
+       [&](Song& s) {
+         note(s, 0, "q");
+         note(s, 32 + 5, "z");
+       },
+       2},
+      {"a note in pattern 255, every position entry 0", [&](Song& s) { note(s, 8191, "p"); }, 256},
+      {"only a volume digit in pattern 5",
+       [](Song& s) { s.volumeColumn(3) = ReplaceChar(s.volumeColumn(3), 5 * 32 + 1, "9"); }, 6},
+      {"only an octave digit in pattern 9",
+       [](Song& s) { s.octaveColumn(4) = ReplaceChar(s.octaveColumn(4), 9 * 32 + 32, "3"); }, 10},
+      {"an end cell alone in pattern 4",
+       [](Song& s) { s.noteColumn(2) = ReplaceChar(s.noteColumn(2), 4 * 32 + 1, "-"); }, 5},
+      // No pattern in use above the largest entry: the list gives P, as it
+      // always has, and the file is the same byte for byte.
+      {"notes in pattern 3, position entry 7",
+       [&](Song& s) {
+         s.positionList[200] = 7;
+         note(s, 3 * 32, "q");
+       },
+       8},
+      {"an empty song naming pattern 2", [](Song& s) { s.positionList[1] = 2; }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Song saved = NewSong();
+    c.edit(saved);
+    ASSERT_EQ(SaveSong(saved, "p.dat", 0, services()), "File Saved...");
+    const String text = DecodeText(FileBytes(Songs() / "p.dat"));
+    EXPECT_EQ(text.At(6), c.p);
+    EXPECT_EQ(text.Length(), 1163 + 512 * c.p);
+    EXPECT_EQ(text, BuildSongText(saved)) << "the play start's tmp.dat holds the same";
+
+    Song loaded = NewSong();
+    ASSERT_EQ(Load(loaded, "\\data\\songs\\p.dat"), "File Loaded...");
+    EXPECT_EQ(loaded.columns, saved.columns);
+    EXPECT_EQ(loaded.positionList, saved.positionList);
+  }
 }
 
 TEST_F(SongFileTest, SpeedZeroReadsAsFive) {
@@ -416,6 +489,7 @@ TEST_F(SongFileTest, TruncatedFilesAtEveryLayoutBoundary) {
   saved.positionList.fill(0);
   saved.positionList[17] = 1;  // P = 2
   const int p = 2;
+  KeepPatterns(saved, p);
   const String full = BuildSongText(saved);
   ASSERT_EQ(full.Length(), 1163 + 512 * p);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "song/note_codes.h"
 #include "text_printer.h"
 
@@ -50,74 +54,85 @@ TEST_F(UndoWalk, SeedFillsSlotsZeroToFifteenWithTheNewSong) {
 TEST_F(UndoWalk, UndoRightAfterTheStartPutsBackTheNewSong) {
   Write(VolumeColumnIndex(2), 5, u'9');  // a volume digit takes no snapshot
   UndoEdit(history, song);
-  EXPECT_EQ(history.undoIndex, 1);
+  EXPECT_EQ(history.undoIndex, 0);
   EXPECT_EQ(song.columns, newSong);
 }
 
-TEST_F(UndoWalk, ThreeEntriesWalkDownToSlotOneAndStop) {
+// The name of the song right after the k-th note entry of a walk.
+std::string AfterEntry(int k) { return std::string(1, 'e').append(std::to_string(k)); }
+
+TEST_F(UndoWalk, EachUndoTakesBackOneEntryAndStopsAtTheOldestSnapshotHeld) {
+  // Actions: "load", "entries N" (note entries), "undo N". After each undo
+  // the song must be the named state: "new", "loaded" or "eK", the song
+  // right after the K-th note entry of the walk.
+  struct Walk {
+    const char* name;
+    std::vector<std::string> actions;
+    std::vector<std::string> expected;
+  };
+  const Walk walks[] = {
+      {"start, undo", {"undo 1"}, {"new"}},
+      {"start, 1 entry, undo", {"entries 1", "undo 1"}, {"new"}},
+      {"3 entries, 4 undos", {"entries 3", "undo 4"}, {"e2", "e1", "new", "new"}},
+      {"32 entries, undo", {"entries 32", "undo 1"}, {"e31"}},
+      {"33 entries, undo", {"entries 33", "undo 1"}, {"e32"}},
+      {"40 entries, 40 undos", {"entries 40", "undo 40"}, {}},
+      {"load, 31 entries, undo", {"load", "entries 31", "undo 1"}, {"e30"}},
+      {"load, 2 entries, 3 undos", {"load", "entries 2", "undo 3"}, {"e1", "loaded", "loaded"}},
+      {"load, 40 entries, 40 undos", {"load", "entries 40", "undo 40"}, {}},
+      {"entry after undos, undo",
+       {"entries 3", "undo 2", "entries 1", "undo 2"},
+       {"e2", "e1", "e1", "new"}},
+      {"entries, load, undos", {"entries 5", "load", "entries 1", "undo 2"}, {"loaded", "loaded"}},
+  };
+  // The 40-entry walks end where the ring's 32 snapshots begin: after the
+  // 9th entry, reached by the 31st undo and kept by the nine after it.
+  std::vector<std::string> fortyUndos;
+  for (int i = 39; i >= 9; --i) fortyUndos.push_back(AfterEntry(i));
+  fortyUndos.resize(40, AfterEntry(9));
+
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    history = UndoHistory{};
+    SetUp();
+    std::map<std::string, std::array<String, COLUMN_COUNT>> states{{"new", song.columns}};
+    std::vector<std::string> expected = walk.expected.empty() ? fortyUndos : walk.expected;
+    std::size_t undone = 0;
+    int entries = 0;
+    for (const std::string& action : walk.actions) {
+      const std::size_t space = action.find(' ');
+      const std::string verb = action.substr(0, space);
+      const int count = space == std::string::npos ? 1 : std::stoi(action.substr(space + 1));
+      for (int i = 0; i < count; ++i) {
+        if (verb == "load") {
+          Write(NoteColumnIndex(4), 100, u'<');
+          PushUndo(history, song, 1);
+          states["loaded"] = song.columns;
+        } else if (verb == "entries") {
+          entries += 1;
+          NoteEntry(entries, NOTE_KEYS[entries % NOTE_KEY_COUNT]);
+          states[AfterEntry(entries)] = song.columns;
+        } else {
+          UndoEdit(history, song);
+          ASSERT_LT(undone, expected.size());
+          const std::string& want = expected[undone++];
+          ASSERT_TRUE(states.count(want)) << want;
+          EXPECT_EQ(song.columns, states[want]) << "undo " << undone << ": expected " << want;
+        }
+      }
+    }
+    EXPECT_EQ(undone, expected.size());
+  }
+}
+
+TEST_F(UndoWalk, CellsChangedWithoutASnapshotGoWithTheEntryThatFollowsThem) {
   NoteEntry(0, u'q');
   const auto afterFirst = song.columns;
-  Write(VolumeColumnIndex(1), 3, u'F');  // lost with the entry that follows it
+  Write(VolumeColumnIndex(1), 3, u'F');  // a volume digit takes no snapshot
   NoteEntry(1, u'w');
-  const auto afterSecond = song.columns;
-  NoteEntry(2, u'e');
-  EXPECT_EQ(history.undoIndex, 3);
-
   UndoEdit(history, song);
-  EXPECT_EQ(history.undoIndex, 2);
-  EXPECT_EQ(song.columns, afterSecond);
-  UndoEdit(history, song);
-  EXPECT_EQ(history.undoIndex, 1);
   EXPECT_EQ(song.columns, afterFirst);
   EXPECT_EQ(CellAt(song.columns[VolumeColumnIndex(1)], 3), "0");
-  UndoEdit(history, song);
-  EXPECT_EQ(history.undoIndex, 1);
-  EXPECT_EQ(song.columns, afterFirst);
-}
-
-TEST_F(UndoWalk, LoadIsTheFloor) {
-  NoteEntry(0, u'q');
-  Write(NoteColumnIndex(3), 7, u'<');  // the "loaded" song
-  PushUndo(history, song, 1);
-  const auto loaded = song.columns;
-  NoteEntry(1, u'w');
-  const auto afterFirst = song.columns;
-  NoteEntry(2, u'e');
-
-  UndoEdit(history, song);
-  EXPECT_EQ(song.columns, afterFirst);
-  UndoEdit(history, song);
-  EXPECT_EQ(song.columns, loaded);
-  UndoEdit(history, song);
-  EXPECT_EQ(song.columns, loaded);
-  EXPECT_EQ(history.undoIndex, 1);
-}
-
-TEST_F(UndoWalk, WrapPastSlotThirtyOneStepsBackToSlotOne) {
-  PushUndo(history, song, 1);
-  const auto loaded = song.columns;
-  for (int i = 0; i < 30; ++i) NoteEntry(i, NOTE_KEYS[i % NOTE_KEY_COUNT]);
-  EXPECT_EQ(history.undoIndex, 31);
-  NoteEntry(30, u'p');
-  EXPECT_EQ(history.undoIndex, 0);
-
-  UndoEdit(history, song);
-  EXPECT_EQ(history.undoIndex, 1);
-  EXPECT_EQ(song.columns, loaded);
-}
-
-TEST_F(UndoWalk, EntryAfterAnUndoWritesTheSlotAbove) {
-  NoteEntry(0, u'q');
-  NoteEntry(1, u'w');
-  NoteEntry(2, u'e');
-  UndoEdit(history, song);
-  UndoEdit(history, song);  // back at slot 1
-  NoteEntry(5, u'r');
-  EXPECT_EQ(history.undoIndex, 2);
-  const auto afterNew = song.columns;
-  NoteEntry(6, u't');
-  UndoEdit(history, song);
-  EXPECT_EQ(song.columns, afterNew);
 }
 
 TEST_F(UndoWalk, SnapshotsShareTheColumnTextsAndTouchNothingElse) {

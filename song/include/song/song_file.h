@@ -5,7 +5,10 @@
 //   0               4          "KOV1" (written, never checked)
 //   4               1          length in positions (songLength / 32)
 //   5               1          speed
-//   6               1          P = largest positionList entry + 1, at most 256
+//   6               1          P, the pattern count, at most 256: 1 + the
+//                              highest pattern that a positionList entry
+//                              names or that holds a cell other than a
+//                              new song's
 //   7 + 32P*k       32P        column k, k = 0..15 in column order
 //   7 + 512P        256        positionList
 //   263 + 512P      249        instrumentTable entries 0..248
