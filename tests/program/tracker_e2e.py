@@ -25,6 +25,11 @@ Scenarios:
   huge   a noise waveform and a button sheet of 1 TiB each (sparse files) in the
          data folder: the program starts, draws, writes "tmp.dat" and plays at
          F1, stays under 300 MB resident and exits with 0.
+  patterns  33 notes typed down a channel (the 33rd over row 00 again): one
+         UNDO takes back the 33rd only, 31 in a row reach the second entry and
+         one more changes nothing; notes typed into a pattern that no position
+         names reach "tmp.dat"; the play marker goes back to row 00 at an
+         end-of-pattern cell, as the player does, and never reaches row 02.
 
 Needs DISPLAY (run it under xvfb-run), xdotool, ImageMagick, zenity.
 """
@@ -43,7 +48,7 @@ import kov1  # noqa: E402
 import sound  # noqa: E402
 import screens  # noqa: E402
 from desktop import (FILE_CHOOSER, HEIGHT, INPUT_LINE, SAVE_QUESTION, SPINNERS,  # noqa: E402
-                     WIDTH, Failure, Tracker, run, wait_for)
+                     UNDO_WORD, WIDTH, Failure, Tracker, marker_rows, run, wait_for)
 
 # The waveforms are one 64-frame cycle at 8372 Hz: rate 1.0 sounds 130.8125 Hz.
 BASE_HZ = 8372 / 64
@@ -76,6 +81,17 @@ class Session:
             self.t.char(c)
             self.m.char(c)
 
+    def undo(self, shown=True):
+        """A click on UNDO; unless shown, the window need not change: a few
+        updates' wait lets it act, and the song files tell what it did."""
+        if shown:
+            self.t.click(*UNDO_WORD, "a click on UNDO")
+        else:
+            self.t.send_click(*UNDO_WORD)
+            time.sleep(0.2)
+            self.t.last = self.t.settle()
+        self.m.undo()
+
     def name(self, text):
         self.t.click(*INPUT_LINE, "a click on the input line")
         self.m.click_input_line()
@@ -98,6 +114,26 @@ def check_file(path, expected, what):
     if actual != expected:
         raise Failure(f"{what} differs from the expected song file:\n"
                       + kov1.describe_difference(actual, expected))
+
+
+def play_from_start(t, s, what):
+    """F1 outside playback: "tmp.dat" holds the model's song and the status
+    line says "Playing...". Returns the expected file."""
+    tmp = os.path.join(t.songs, "tmp.dat")
+    if os.path.exists(tmp):
+        os.remove(tmp)
+    t.send_key("F1")
+    expected = s.m.play_from_start()
+    wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
+    check_file(tmp, expected, what)
+    t.wait_status("Playing...", settle=False)
+    return expected
+
+
+def stop(t, s):
+    t.send_key("F1")
+    s.m.stop()
+    t.wait_status("Standby...")
 
 
 def check_exit(tracker, status):
@@ -195,12 +231,8 @@ def scenario_song(args, work):
 
         tmp = os.path.join(t.songs, "tmp.dat")
         start_at = sound.captured_seconds(wave)
-        t.send_key("F1")
-        expected_tmp = s.m.play_from_start()
-        wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
-        check_file(tmp, expected_tmp, "songs/tmp.dat after F1")
+        expected_tmp = play_from_start(t, s, "songs/tmp.dat after F1")
         print("ok: tmp.dat holds the typed song")
-        t.wait_status("Playing...", settle=False)
 
         # The wave writer keeps real time: wait until one loop of the song
         # and its first note again are on disk, then close while it plays.
@@ -455,7 +487,6 @@ def scenario_huge(args, work):
         with open(path, "wb") as f:
             f.truncate(TIB)
     t = Tracker(args.program, args.closer, work, args.data)
-    tmp = os.path.join(t.songs, "tmp.dat")
     t.start()
     try:
         t.wait_status("Standby...")
@@ -463,17 +494,11 @@ def scenario_huge(args, work):
         s = Session(t, kov1.EditorModel())
         s.edit_toggle()
         s.note("w")
-        t.send_key("F1")
-        expected_tmp = s.m.play_from_start()
-        wait_for(lambda: os.path.exists(tmp), 10, "songs/tmp.dat")
-        check_file(tmp, expected_tmp, "songs/tmp.dat after F1")
-        t.wait_status("Playing...", settle=False)
+        play_from_start(t, s, "songs/tmp.dat after F1")
         time.sleep(1)
         if not t.alive():
             raise Failure("the program ended during playback")
-        t.send_key("F1")
-        s.m.stop()
-        t.wait_status("Standby...")
+        stop(t, s)
         print("ok: F1 wrote tmp.dat, played and stopped")
         peak = peak_resident_kb(t.process.pid)
         if peak > RESIDENT_LIMIT_KB:
@@ -484,8 +509,79 @@ def scenario_huge(args, work):
         t.kill()
 
 
+# ---- patterns -----------------------------------------------------------
+
+def undo_ring(t, s):
+    """The ring holds 32 snapshots: after 33 entries the new song's is gone."""
+    s.edit_toggle()
+    keys = kov1.NOTE_KEYS
+    for i in range(kov1.UNDO_SLOTS + 1):
+        s.note(keys[i % len(keys)])  # the 33rd goes over row 00, a note other than the first
+    s.undo(shown=False)
+    play_from_start(t, s, "songs/tmp.dat after 33 note entries and one UNDO")
+    notes = sum(c != "." for c in s.m.song.columns[0])
+    print(f"ok: one UNDO after 33 entries takes back the 33rd only ({notes} notes)")
+
+    stop(t, s)
+    for _ in range(kov1.UNDO_SLOTS - 2):
+        s.undo()
+    before = t.last
+    s.undo(shown=False)
+    if t.last != before:
+        raise Failure("an UNDO past the oldest snapshot the ring holds changed the window")
+    play_from_start(t, s, "songs/tmp.dat after 32 UNDOs in a row")
+    notes = sum(c != "." for c in s.m.song.columns[0])
+    print(f"ok: 31 UNDOs in a row go back to the second entry ({notes} notes), "
+          "one more changes nothing")
+
+
+def unnamed_pattern(t, s):
+    s.edit_toggle()
+    s.spinner("POS", +1)  # position 00 plays pattern 01
+    s.chars("qwe")
+    s.spinner("POS", -1)  # and pattern 00 again: no position names pattern 01
+    play_from_start(t, s, "songs/tmp.dat with notes in a pattern no position names")
+    print("ok: notes in a pattern that no position names reach tmp.dat")
+
+
+# A loop of the two rows lasts two rows of four updates, 0.16 s: the marker is
+# watched over many of them.
+MARKER_WATCH = 1.5
+
+
+def end_cell(t, s):
+    s.edit_toggle()
+    s.chars("q-")  # a note on row 00, the end of the pattern on row 01
+    play_from_start(t, s, "songs/tmp.dat with an end-of-pattern cell")
+    shown = []
+    deadline = time.monotonic() + MARKER_WATCH
+    while time.monotonic() < deadline:
+        shown.append(marker_rows(t.shot()))
+    past = sorted({r for rows in shown for r in rows if r > 1})
+    if past:
+        raise Failure(f"the play marker ran past the end-of-pattern cell on row 01 to rows "
+                      f"{', '.join(f'{r:02X}' for r in past)}")
+    if not any(rows == [1] for rows in shown):
+        raise Failure(f"no play marker on row 01 in {len(shown)} pictures")
+    print(f"ok: the play marker stays on rows 00 and 01 ({len(shown)} pictures over "
+          f"{MARKER_WATCH} s)")
+
+
+def scenario_patterns(args, work):
+    for name, check in (("undo", undo_ring), ("unnamed", unnamed_pattern), ("end", end_cell)):
+        run_dir = os.path.join(work, name)
+        os.makedirs(run_dir, exist_ok=True)
+        t = Tracker(args.program, args.closer, run_dir, args.data)
+        try:
+            t.start()
+            check(t, Session(t, kov1.EditorModel()))
+            check_exit(t, t.close_window())
+        finally:
+            t.kill()
+
+
 SCENARIOS = {"song": scenario_song, "files": scenario_files, "screens": scenario_screens,
-             "sizes": scenario_sizes, "huge": scenario_huge}
+             "sizes": scenario_sizes, "huge": scenario_huge, "patterns": scenario_patterns}
 
 
 def main():

@@ -25,6 +25,8 @@ COLOR_BACKGROUND = (86, 60, 106)
 COLOR_HEADER = (38, 38, 38)
 COLOR_STATUS = (171, 37, 104)
 STATUS_X = 473  # 43 characters of 11 pixels precede the status text
+LINE_HEIGHT = 12
+PAGE_ROWS = 32
 
 # Characters that xdotool types without Shift on the server's US keymap.
 # Shift is a key of the editor (block marking), so it must never be pressed.
@@ -39,6 +41,8 @@ SPINNERS = {"OCT": (473, 360), "SPD": (473, 372), "LEN": (473, 384), "INSTRUMENT
             "ARP2": (593, 228), "ISPD": (561, 240), "SWP": (561, 192), "AMT": (561, 252),
             "RPT": (561, 264), "E2P": (561, 216), "POS": (385, 12)}
 INPUT_LINE = (190, 450)
+# A word's region spans x to x + 54 and y + 2 to y + 18: the middle of UNDO's.
+UNDO_WORD = (597, 346)
 DESCRIPTION_BOX = (500, 129)
 SAVE_QUESTION = "^File Operation$"
 FILE_CHOOSER = "^Select a File from DATA/SONGS/ to Load!$"
@@ -136,6 +140,15 @@ def fill(image, x0, y0, x1, y1, rgb):
 def crop(shot, x0, y0, x1, y1):
     rows = [shot[(y * WIDTH + x0) * 3:(y * WIDTH + x1) * 3] for y in range(y0, y1)]
     return b"".join(rows)
+
+
+def marker_rows(shot):
+    """The sequencer rows whose play marker the window shows. While following,
+    row r is a line in the status colour at y = 12r + 2 from x 2 to 302; row
+    0's lies under the header, so it never shows."""
+    line = bytes(COLOR_STATUS) * 301
+    starts = {r: ((LINE_HEIGHT * r + 2) * WIDTH + 2) * 3 for r in range(1, PAGE_ROWS)}
+    return [r for r, i in starts.items() if shot[i:i + len(line)] == line]
 
 
 def write_ppm(path, rgb, width=WIDTH, height=HEIGHT):

@@ -1,16 +1,17 @@
 """What the tests expect of the tracker's song files, worked out on their own.
 
 `EditorModel` follows the typed actions of a test (keys, characters, spinner
-clicks) through the few editor rules that decide the song's cells and numbers;
-`encode` writes a song as the bytes of a "KOV1" file. Neither uses the
-program's code, so a file the program writes can be compared with them byte for
-byte.
+and UNDO clicks) through the few editor rules that decide the song's cells and
+numbers; `encode` writes a song as the bytes of a "KOV1" file. Neither uses
+the program's code, so a file the program writes can be compared with them
+byte for byte.
 
 File layout, one 16-bit unit per number or cell: "KOV1", length in positions,
-speed, P (largest position entry + 1), the first 32P cells of each of the
-sixteen columns (note, volume, instrument, octave; channels 1-4 within each),
-the 256 position entries, instrument-table entries 0-248, and 31 descriptions
-of 21 units. Each unit is written alone as one to three UTF-8-style bytes.
+speed, P (the pattern count, see `pattern_count`), the first 32P cells of each
+of the sixteen columns (note, volume, instrument, octave; channels 1-4 within
+each), the 256 position entries, instrument-table entries 0-248, and 31
+descriptions of 21 units. Each unit is written alone as one to three
+UTF-8-style bytes.
 """
 
 from dataclasses import dataclass, field
@@ -18,6 +19,8 @@ from dataclasses import dataclass, field
 ROWS = 8192
 PAGE_ROWS = 32
 POSITIONS = 256
+PATTERNS = ROWS // PAGE_ROWS
+UNDO_SLOTS = 32
 TABLE_SIZE = 255
 TABLE_SAVED = 249
 DESCRIPTIONS = 31
@@ -62,9 +65,24 @@ class Song:
         self.columns[column][row] = char
 
 
+def empty_cell(column):
+    return "." if column < 4 else "0"
+
+
+def pattern_count(song):
+    """Every pattern up to the highest one that a position names or that holds
+    a cell a new song does not: notes in a pattern no position names are kept."""
+    highest = max(song.position_list)
+    for k, column in enumerate(song.columns):
+        empty = empty_cell(k)
+        last = next((r for r in range(len(column) - 1, -1, -1) if column[r] != empty), -1)
+        highest = max(highest, last // PAGE_ROWS)
+    return min(highest + 1, PATTERNS)
+
+
 def units_of(song):
     """The 16-bit units of a song file, in file order."""
-    p = max(song.position_list) + 1
+    p = pattern_count(song)
     units = [ord(c) for c in "KOV1"] + [song.song_length // 32, song.speed, p]
     for column in song.columns:
         units += [ord(c) for c in column[:32 * p]]
@@ -165,6 +183,10 @@ class EditorModel:
         self.current_octave = 2
         self.song_name = ""
         self.text_entry = False
+        # The snapshots UNDO can go back to, oldest first; the start's new
+        # song is the first, and the ring keeps the newest UNDO_SLOTS.
+        self._snapshots = [self._columns()]
+        self._snapshot = 0
         self._end_update()
 
     # ---- helpers -------------------------------------------------------
@@ -176,6 +198,17 @@ class EditorModel:
 
     def _page_row(self):
         return self.song.position_list[self.position] * 32 + self.cursor_row - 1
+
+    def _columns(self):
+        return [list(column) for column in self.song.columns]
+
+    def _push_snapshot(self):
+        """A note entry: its snapshot becomes the current one, those that
+        UNDOs stepped back from are dropped, and a full ring loses its oldest."""
+        del self._snapshots[self._snapshot + 1:]
+        self._snapshots.append(self._columns())
+        del self._snapshots[:-UNDO_SLOTS]
+        self._snapshot = len(self._snapshots) - 1
 
     def _channel(self):
         return (self.cursor_column + 1) // 2
@@ -258,6 +291,14 @@ class EditorModel:
             raise ValueError(f"no model of the key {name}")
         self._end_update()
 
+    def undo(self):
+        """UNDO, in any mode: the snapshot before the current one, while the
+        ring holds one; volume digits typed since are taken back with it."""
+        if self._snapshot > 0:
+            self._snapshot -= 1
+            self.song.columns = [list(c) for c in self._snapshots[self._snapshot]]
+        self._end_update()
+
     def click_input_line(self):
         self.text_entry = True
         self.mode = MODE_STANDBY
@@ -294,6 +335,7 @@ class EditorModel:
             self.song.set_cell(12 + ch, r, str(self.current_octave))
             if self.song.columns[4 + ch][r] == "0":
                 self.song.set_cell(4 + ch, r, "8")
+        self._push_snapshot()
         self.cursor_row += 1
 
     def play_from_start(self):
