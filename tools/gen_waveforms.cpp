@@ -17,9 +17,15 @@ namespace {
 
 constexpr int SAMPLE_RATE = 8372;
 constexpr int CYCLE = 64;
-// Peak level of every wave: a ramp plus a saw may double it, and four voices
-// at gains up to 1.875 mix together, so each wave keeps well below full scale.
-constexpr double PEAK = 10000.0;
+// Peak level of every wave, chosen so that the loudest mix never clips nor
+// wakes an output limiter. The player's largest gain is 1.875 (volume digit
+// F, before the envelope takes anything off; the key preview's is 1.0); the
+// two waves of a channel pair add up to at most twice the peak, reached by a
+// ramp and the saw at the narrowest pulse; four pairs in phase at that gain
+// make 4 * 1.875 * 2 = 15 peaks: 25500, 78% of full scale. The rest is room
+// for OpenAL Soft's resampler, which overshoots at the waves' jumps: not at
+// all when linear (its default), by up to 23% with band-limited sinc.
+constexpr double PEAK = 1700.0;
 constexpr int NOISE_FRAMES = 65536;  // 7.8 s at rate 1.0: no audible repetition
 
 using Wave = std::vector<double>;

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +42,7 @@ struct OpenAlChannels::Device {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT render = nullptr;  // loopback devices only
+  bool renderShorts = false;
   std::array<ALuint, kChannelCount> sources{};
   std::array<Channel, kChannelCount> channels;
   std::unordered_map<const SampleData*, Buffer> buffers;
@@ -157,7 +160,7 @@ OpenAlChannels::OpenAlChannels() : device_(std::make_unique<Device>()) {
 
 OpenAlChannels::OpenAlChannels(std::unique_ptr<Device> device) : device_(std::move(device)) {}
 
-std::unique_ptr<OpenAlChannels> OpenAlChannels::OpenLoopback(int frequency) {
+std::unique_ptr<OpenAlChannels> OpenAlChannels::OpenLoopback(int frequency, LoopbackOutput output) {
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return nullptr;
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
       alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -168,19 +171,22 @@ std::unique_ptr<OpenAlChannels> OpenAlChannels::OpenLoopback(int frequency) {
   device->device = open(nullptr);
   if (device->device == nullptr) return nullptr;
   device->render = render;
-  // Float output and no limiter: the rendered levels are the mixer's own.
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                               ALC_STEREO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT,
-                               ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY,
-                               frequency,
-                               ALC_HRTF_SOFT,
-                               ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT,
-                               ALC_FALSE,
-                               0};
-  if (!device->Start(attributes)) return nullptr;
+  device->renderShorts = output == LoopbackOutput::kDevice;
+  // Float output with the limiter off gives the mixer's own levels. 16-bit
+  // output that names no limiter gets OpenAL Soft's defaults for integer
+  // output, the limiter on and dither: what a sound card is sent.
+  std::vector<ALCint> attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                                    ALC_STEREO_SOFT,
+                                    ALC_FORMAT_TYPE_SOFT,
+                                    device->renderShorts ? ALC_SHORT_SOFT : ALC_FLOAT_SOFT,
+                                    ALC_FREQUENCY,
+                                    frequency,
+                                    ALC_HRTF_SOFT,
+                                    ALC_FALSE};
+  if (!device->renderShorts)
+    attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+  attributes.push_back(0);
+  if (!device->Start(attributes.data())) return nullptr;
   return std::unique_ptr<OpenAlChannels>(new OpenAlChannels(std::move(device)));
 }
 
@@ -235,10 +241,16 @@ void OpenAlChannels::SetRate(int channel, float rate) {
 bool OpenAlChannels::HasDevice() const { return device_->context != nullptr; }
 
 std::vector<float> OpenAlChannels::Render(int frames) {
-  std::vector<float> out(static_cast<std::size_t>(frames > 0 ? frames : 0) * 2, 0.0f);
-  if (device_->render != nullptr && frames > 0) {
+  const std::size_t values = static_cast<std::size_t>(frames > 0 ? frames : 0) * 2;
+  std::vector<float> out(values, 0.0f);
+  if (device_->render == nullptr || values == 0) return out;
+  if (!device_->renderShorts) {
     device_->render(device_->device, out.data(), frames);
+    return out;
   }
+  std::vector<std::int16_t> shorts(values);
+  device_->render(device_->device, shorts.data(), frames);
+  for (std::size_t i = 0; i < values; ++i) out[i] = static_cast<float>(shorts[i]) / 32768.0f;
   return out;
 }
 

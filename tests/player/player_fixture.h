@@ -55,8 +55,12 @@ class PlayerTest : public ::testing::Test {
   // Saves the song, loads it into a new player and positions it as the
   // editor does at a playback start. The recorder is cleared.
   std::unique_ptr<player::nebbPlay> Start(int position = 0) {
+    return StartOn(hp.services(), position);
+  }
+  // The same, for a player that sounds on other services (which must outlive it).
+  std::unique_ptr<player::nebbPlay> StartOn(platform::Services& services, int position = 0) {
     EXPECT_EQ(song::SaveSong(tune, "tmp.dat", 0, hp.services()), song::STATUS_FILE_SAVED);
-    auto p = std::make_unique<player::nebbPlay>(hp.services());
+    auto p = std::make_unique<player::nebbPlay>(services);
     EXPECT_EQ(p->LoadSongFile("songs/tmp.dat"), "1");
     p->StopPlayback();
     p->SetStartPosition(position);

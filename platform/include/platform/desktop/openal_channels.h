@@ -23,10 +23,15 @@ class OpenAlChannels : public SampleChannels {
   // then "Generic Software". Failures print one "OpenAl error: ..." line on
   // standard output; without a device every operation does nothing.
   OpenAlChannels();
-  // A loopback device for tests: renders interleaved stereo float at the
-  // given frequency through Render, with the output limiter off. Null when
-  // the library has no ALC_SOFT_loopback.
-  static std::unique_ptr<OpenAlChannels> OpenLoopback(int frequency);
+  // What a loopback device renders.
+  enum class LoopbackOutput {
+    kMixer,   // float with the output limiter off: the mixer's own levels
+    kDevice,  // 16-bit with the limiter and dither at their defaults, as a sound card gets it
+  };
+  // A loopback device for tests: renders interleaved stereo at the given
+  // frequency through Render. Null when the library has no ALC_SOFT_loopback.
+  static std::unique_ptr<OpenAlChannels> OpenLoopback(
+      int frequency, LoopbackOutput output = LoopbackOutput::kMixer);
   ~OpenAlChannels() override;
   OpenAlChannels(const OpenAlChannels&) = delete;
   OpenAlChannels& operator=(const OpenAlChannels&) = delete;
@@ -37,7 +42,8 @@ class OpenAlChannels : public SampleChannels {
   void SetRate(int channel, float rate) override;
 
   bool HasDevice() const;
-  // Loopback only: the next frames of output, left and right interleaved.
+  // Loopback only: the next frames of output, left and right interleaved,
+  // full scale at 1.0 (16-bit output read as value / 32768).
   std::vector<float> Render(int frames);
   // The pending OpenAL error code of this context, cleared (0: none).
   int TakeError();
