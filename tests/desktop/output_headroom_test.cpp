@@ -40,9 +40,9 @@ class OutputHeadroomTest : public PlayerTest {
  protected:
   // The same note with the same volume digit on all four channels in row 0:
   // the four pairs start in the same update, in phase. The longest envelope
-  // the editor sets (ENV 255) keeps the gain near the volume; PWM 15 with SWP 0 narrows the pulse
-  // through every width in one direction, the narrowest (shift 0) about 0.2 s
-  // after the start.
+  // the editor sets (ENV 255) keeps the gain near the volume; PWM 15 with
+  // SWP 0 narrows the pulse through every width in one direction, the
+  // narrowest (shift 0) about 0.2 s after the start.
   void Chord(char16_t note, char16_t octave, char16_t volume, int wav) {
     SetInstrument(1, {.wav = wav, .pwm = 15, .env = 255});
     for (int channel = 1; channel <= 4; ++channel) Cells(channel, 0, note, volume, u'1', octave);
