@@ -183,8 +183,9 @@ std::unique_ptr<OpenAlChannels> OpenAlChannels::OpenLoopback(int frequency, Loop
                                     frequency,
                                     ALC_HRTF_SOFT,
                                     ALC_FALSE};
-  if (!device->renderShorts)
+  if (!device->renderShorts) {
     attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+  }
   attributes.push_back(0);
   if (!device->Start(attributes.data())) return nullptr;
   return std::unique_ptr<OpenAlChannels>(new OpenAlChannels(std::move(device)));

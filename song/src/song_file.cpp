@@ -57,6 +57,20 @@ String NameFromDialogPath(const String& path, const platform::Files& files) {
   return path.Slice(1, path.Length());
 }
 
+// The highest pattern whose cells differ from a new song's in any column; -1
+// when every cell is still empty.
+int HighestPatternInUse(const Song& song) {
+  int highest = -1;
+  for (int k = 0; k < COLUMN_COUNT; ++k) {
+    const std::u16string_view column = song.columns[k].View();
+    const std::size_t last = column.substr(0, COLUMN_CELLS).find_last_not_of(EmptyCell(k));
+    if (last != std::u16string_view::npos) {
+      highest = std::max(highest, static_cast<int>(last) / PAGE_ROWS);
+    }
+  }
+  return highest;
+}
+
 }  // namespace
 
 SongFileData ParseSongText(const String& text) {
@@ -90,24 +104,6 @@ SongFileData ParseSongText(const String& text) {
   }
   return data;
 }
-
-namespace {
-
-// The highest pattern whose cells differ from a new song's in any column; -1
-// when every cell is still empty.
-int HighestPatternInUse(const Song& song) {
-  int highest = -1;
-  for (int k = 0; k < COLUMN_COUNT; ++k) {
-    const std::u16string_view column = song.columns[k].View();
-    const std::size_t last = column.substr(0, COLUMN_CELLS).find_last_not_of(EmptyCell(k));
-    if (last != std::u16string_view::npos) {
-      highest = std::max(highest, static_cast<int>(last) / PAGE_ROWS);
-    }
-  }
-  return highest;
-}
-
-}  // namespace
 
 String BuildSongText(const Song& song) {
   int largest = 0;
