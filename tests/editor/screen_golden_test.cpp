@@ -2,7 +2,8 @@
 //
 // To regenerate them after an intended change of the picture, run
 //   NEBB_UPDATE_GOLDEN=1 build/tests/editor_tests --gtest_filter='ScreenGolden*'
-// and look at every changed PNG before committing it.
+// which writes only the PNGs whose pixels differ (or are missing); look at
+// each of those before committing it.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -22,23 +23,29 @@ class ScreenGoldenTest : public ScreenTest {
   void ExpectMatchesGolden(const std::string& name) {
     const fs::path golden = fs::path(NEBB_TEST_SOURCE_DIR) / "editor" / "golden" / (name + ".png");
     const platform::Canvas& canvas = headless.canvas;
-    if (const char* update = std::getenv("NEBB_UPDATE_GOLDEN"); update && *update) {
-      ASSERT_TRUE(canvas.WritePng(golden.string())) << golden;
-      return;
-    }
     const platform::Image expected = platform::DecodeImage(testfiles::FileBytes(golden));
-    ASSERT_TRUE(expected) << "no golden image " << golden;
-    ASSERT_EQ(expected->width, platform::Canvas::kWidth);
-    ASSERT_EQ(expected->height, platform::Canvas::kHeight);
+    const bool sameSize = expected && expected->width == platform::Canvas::kWidth &&
+                          expected->height == platform::Canvas::kHeight;
     int differing = 0;
     int firstX = -1, firstY = -1;
-    for (int y = 0; y < expected->height; ++y) {
+    for (int y = 0; sameSize && y < expected->height; ++y) {
       for (int x = 0; x < expected->width; ++x) {
         const std::size_t i = (static_cast<std::size_t>(y) * expected->width + x) * 4;
         if (std::equal(&expected->rgba[i], &expected->rgba[i] + 4, &canvas.Rgba()[i])) continue;
         if (differing++ == 0) firstX = x, firstY = y;
       }
     }
+    // Only a picture that changed is written: the encoder need not give the
+    // committed bytes back, and a rewrite of an unchanged one would show up as
+    // a change to review.
+    if (const char* update = std::getenv("NEBB_UPDATE_GOLDEN"); update && *update) {
+      if (!sameSize || differing != 0) {
+        ASSERT_TRUE(canvas.WritePng(golden.string())) << golden;
+      }
+      return;
+    }
+    ASSERT_TRUE(expected) << "no golden image " << golden;
+    ASSERT_TRUE(sameSize) << golden << " is " << expected->width << "x" << expected->height;
     if (differing == 0) return;
     const fs::path actual = fs::temp_directory_path() / ("nebb-screen-" + name + ".png");
     canvas.WritePng(actual.string());
